@@ -1,0 +1,37 @@
+# A thin layer over CMake: `make run` starts the editor, `make test` runs every test.
+# Both first make sure the Debian packages are there (installing them when run as root).
+
+BUILD      := build
+ASAN_BUILD := build-asan
+GAME       ?= $(BUILD)/demo-game
+
+.PHONY: run test build build-asan packages bench clean
+
+packages:
+	@scripts/packages.sh
+
+$(BUILD)/build.ninja: | packages
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja: | packages
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWEAPON_EDITOR_SANITIZE=ON
+
+build: packages $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+build-asan: packages $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD)
+
+run: build
+	@scripts/run-editor.sh $(BUILD) "$(GAME)"
+
+test: build build-asan
+	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j4
+
+bench: build
+	bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,50 @@
+#include "app/command_loop.h"
+
+#include "app/startup.h"
+#include "app/weapon_screen.h"
+#include "console/key_poll.h"
+#include "data/weapon_field.h"
+
+namespace app {
+
+namespace {
+
+// Key texts compare by character code with codes 128 to 255 counting as negative, so that
+// such a key, like every key below "a", has no command.
+int signedCode(const std::string& key) { return static_cast<signed char>(key[0]); }
+
+}  // namespace
+
+Step dispatchCommand(EditorState& state, const std::string& key) {
+  int code = signedCode(key);
+  if (code < 'a' || code > 'v') return Step::AwaitCommand;
+  if (code == 'q') return quitEditor(state);
+  return Step::AwaitCommand;
+}
+
+Step awaitCommand(EditorState& state) {
+  return dispatchCommand(state, console::waitForKeyText(state.keyboard));
+}
+
+void runCommandLoop(EditorState& state, Step step) {
+  while (step != Step::Quit) {
+    switch (step) {
+      case Step::ResetToFirstWeapon:
+        step = resetToFirstWeapon(state);
+        break;
+      case Step::DrawWeaponScreen:
+        step = drawWeaponScreen(state);
+        break;
+      case Step::ShowWeaponValues:
+        step = showWeaponValues(state);
+        break;
+      case Step::AwaitCommand:
+        step = awaitCommand(state);
+        break;
+      case Step::Quit:
+        break;
+    }
+  }
+}
+
+}  // namespace app

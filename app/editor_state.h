@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+
+#include "console/console_screen.h"
+#include "data/field_cursor.h"
+#include "data/weapon_view.h"
+#include "platform/keyboard.h"
+#include "platform/nation_file.h"
+#include "platform/text_console.h"
+
+namespace app {
+
+// Everything the editor keeps for the whole run.
+struct EditorState {
+  EditorState(platform::TextConsole& console, platform::Keyboard& keyboard)
+      : screen(console), keyboard(keyboard) {}
+
+  console::ConsoleScreen screen;
+  platform::Keyboard& keyboard;
+  // The one open file, normally OBPZ; empty when opening it failed.
+  std::optional<platform::NationFile> file;
+  std::int16_t weaponNumber = 1;
+  data::FieldCursor fieldCursor;
+  data::WeaponView weaponView;
+
+  // The open file, or nullptr when there is none.
+  const platform::NationFile* openFile() const { return file ? &*file : nullptr; }
+};
+
+// What the command loop does next; every command ends by naming one.
+enum class Step {
+  DrawWeaponScreen,
+  ShowWeaponValues,
+  ResetToFirstWeapon,
+  AwaitCommand,
+  Quit,
+};
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/startup.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/command_loop.h"
+#include "console/key_poll.h"
+
+namespace app {
+
+namespace {
+
+struct TitleLine {
+  std::int16_t row;
+  std::int16_t column;
+  std::string_view text;
+};
+
+constexpr std::array<TitleLine, 6> TitleLines = {{
+    {2, 22, "KESTRAVOLD WEAPON EDITOR"},
+    {3, 30, "Version 1.0"},
+    {4, 28, "weapon-editor project"},
+    {5, 23, "Help: see the README of weapon-editor"},
+    {15, 23, "Make sure CAPS LOCK is off"},
+    {20, 22, "(press any key to continue)"},
+}};
+
+constexpr std::int16_t LightCyan = 11;
+constexpr std::int16_t Black = 0;
+
+}  // namespace
+
+void showTitleScreen(console::ConsoleScreen& screen) {
+  screen.clearScreen();
+  for (const TitleLine& line : TitleLines) {
+    screen.placeCursor(line.row, line.column);
+    screen.writeText(line.text);
+    screen.writeNewline();
+  }
+}
+
+void waitForAnyKey(platform::Keyboard& keyboard) { console::waitForKeyText(keyboard); }
+
+Step quitEditor(EditorState& state) {
+  if (state.file) state.file->close();
+  state.file.reset();
+  state.screen.clearScreen();
+  return Step::Quit;
+}
+
+int runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
+  EditorState state(console, keyboard);
+  state.screen.syncCursor();
+  state.screen.setColour(LightCyan, Black);
+  showTitleScreen(state.screen);
+  waitForAnyKey(keyboard);
+  state.screen.syncCursor();
+  state.screen.clearScreen();
+  state.file.reset();
+  state.file = platform::NationFile::openExisting(PrimaryNationFile);
+  runCommandLoop(state, Step::ResetToFirstWeapon);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/editor_state.h"
+
+namespace app {
+
+// The file the editor shows its weapons from, and keeps open while it runs.
+inline constexpr const char* PrimaryNationFile = "OBPZ";
+
+// Runs the editor from the title screen to the end of the run; gives the exit status.
+int runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);
+
+// Clears the screen and writes the title lines, leaving the cursor at row 21, column 0.
+void showTitleScreen(console::ConsoleScreen& screen);
+
+// Waits for any key that gives a key text, and consumes it.
+void waitForAnyKey(platform::Keyboard& keyboard);
+
+// Closes the open file and clears the screen; the run then ends with status 0.
+Step quitEditor(EditorState& state);
+
+}  // namespace app

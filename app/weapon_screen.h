@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/editor_state.h"
+
+namespace app {
+
+// Clears the screen and puts the editor on weapon 1; goes on to the full redraw.
+Step resetToFirstWeapon(EditorState& state);
+
+// The full redraw: clears the screen, writes the labels, reads the shown weapon afresh from the
+// open file and shows it.
+Step drawWeaponScreen(EditorState& state);
+
+// Rewrites rows 2 to 14, the weapon number, name and values; the labels stay as they are.
+Step showWeaponValues(EditorState& state);
+
+}  // namespace app

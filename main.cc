@@ -1,0 +1,62 @@
+// weapon-editor: edits the weapon table of the five nation files in the current directory.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/startup.h"
+#include "platform/terminal.h"
+#include "platform/text_console.h"
+
+namespace {
+
+constexpr const char* Usage = "usage: weapon-editor [--help | --version]\n";
+
+constexpr const char* Help =
+    "usage: weapon-editor [--help | --version]\n"
+    "\n"
+    "A full-screen editor for the weapon table of the nation files OBPZ, OBBR, OBMA,\n"
+    "OBJA and OBUS. Start it in the game's directory: it shows one weapon at a time\n"
+    "from OBPZ, and every change is written at once into all five files.\n"
+    "\n"
+    "Keys on the weapon screen (lower case):\n"
+    "  a to k, m   change the weapon's name or one of its values\n"
+    "  n, l        next and last (previous) weapon\n"
+    "  s           select a weapon by number\n"
+    "  v           view the list of weapon names\n"
+    "  q           quit\n"
+    "\n"
+    "It needs a terminal of at least 80 columns and 25 rows.\n";
+
+// An argument shown back in a message, with anything but printable ASCII as '?', so that no
+// byte of it reaches the terminal as a control code.
+std::string printable(const char* text) {
+  std::string shown;
+  for (const char* c = text; *c != '\0'; ++c) shown.push_back(*c >= 32 && *c < 127 ? *c : '?');
+  return shown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(Help, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("weapon-editor %s\n", WEAPON_EDITOR_VERSION);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s", printable(argv[1]).c_str(), Usage);
+    return 2;
+  }
+  platform::TextConsole console;
+  std::string error;
+  auto terminal = platform::Terminal::open(console, error);
+  if (!terminal) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  return app::runEditor(console, *terminal);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// The PC keyboard as the editor sees it: key events with a character and a scan code, waiting
+// in a type-ahead buffer.
+namespace platform {
+
+// One key press. A key with a character (letters, digits, Enter 13, Esc 27, Backspace 8, Ctrl+C 3
+// ...) has it in `character`; a key without one (function, cursor and editing keys, Alt and most
+// Ctrl combinations) has character 0 and its PC scan code.
+struct KeyEvent {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// Makes the event of a key with a character, and of one without.
+constexpr KeyEvent characterKey(std::uint8_t character) { return KeyEvent{character, 0}; }
+constexpr KeyEvent scanKey(std::uint8_t scanCode) { return KeyEvent{0, scanCode}; }
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // Whether a key is waiting in the type-ahead buffer. Never blocks: keys the terminal has
+  // already sent are taken into the buffer first.
+  virtual bool keyWaiting() = 0;
+  // Takes the first waiting key out of the buffer; only called when keyWaiting() is true.
+  virtual KeyEvent takeKey() = 0;
+  // Blocks until a key is waiting, using no CPU meanwhile; the screen is shown before it blocks.
+  virtual void waitForKey() = 0;
+  // Throws away every waiting key, those the terminal has sent but not yet delivered included.
+  virtual void discardWaitingKeys() = 0;
+  // Sounds the console's beep.
+  virtual void beep() = 0;
+  // The break key's default action: restores the terminal and ends the program as SIGINT does.
+  // Does not return.
+  [[noreturn]] virtual void breakProgram() = 0;
+};
+
+}  // namespace platform

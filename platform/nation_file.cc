@@ -1,0 +1,77 @@
+#include "platform/nation_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+std::optional<NationFile> NationFile::openExisting(const std::string& name) {
+  // Look before opening so that a device is never opened at all; O_NONBLOCK keeps a pipe
+  // swapped in between from blocking the open, and fstat confirms what was opened.
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  return NationFile(fd);
+}
+
+NationFile& NationFile::operator=(NationFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::size_t NationFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t count = pread(fd_, buffer.data() + done, buffer.size() - done, offset + done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  return done;
+}
+
+bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool NationFile::close() {
+  if (fd_ < 0) return true;
+  int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0;
+}
+
+bool regularFileExists(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace platform

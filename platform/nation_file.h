@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// Files in the working directory, as the editor uses them: existing regular files opened for
+// reading and writing, never created, truncated or replaced.
+namespace platform {
+
+class NationFile {
+ public:
+  // Opens an existing regular file for reading and writing. A missing file, a directory,
+  // device, pipe or socket, or any refusal by the system gives nullopt (with errno set); the
+  // open never blocks and never creates or shortens a file.
+  static std::optional<NationFile> openExisting(const std::string& name);
+
+  NationFile(NationFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  NationFile& operator=(NationFile&& other) noexcept;
+  NationFile(const NationFile&) = delete;
+  NationFile& operator=(const NationFile&) = delete;
+  ~NationFile() { close(); }
+
+  // Reads up to buffer.size() bytes at an absolute offset; returns the count read, which is
+  // smaller at the end of the file and 0 on a read error. Interrupted reads are retried.
+  std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
+  // Writes all bytes at an absolute offset; false (with errno set) if any byte was not written.
+  bool writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
+  // Closes the file; false if the system reported an error. Closing twice does nothing.
+  bool close();
+
+ private:
+  explicit NationFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Whether the working directory holds a regular file of that exact name (a symbolic link to one
+// counts); anything else, or any failure to look, counts as absent.
+bool regularFileExists(const std::string& name);
+
+}  // namespace platform

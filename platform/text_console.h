@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The PC's 80x25 colour text console as plain memory: cells of a code page 437 byte and an
+// attribute byte, and a visible cursor. No I/O: the terminal host shows it, tests read it.
+namespace platform {
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenColumns = 80;
+inline constexpr std::uint8_t BlankAttribute = 0x07;
+
+struct Cell {
+  std::uint8_t glyph = ' ';
+  std::uint8_t attribute = BlankAttribute;
+  bool operator==(const Cell&) const = default;
+};
+
+struct CursorPosition {
+  int row = 0;
+  int column = 0;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class TextConsole {
+ public:
+  TextConsole() { blankAll(); }
+
+  // The cell at (row, column); a position off the screen reads as a blank cell.
+  Cell cell(int row, int column) const;
+  // Stores a glyph and attribute without moving the cursor; a position off the screen is ignored.
+  void storeCell(int row, int column, std::uint8_t glyph, std::uint8_t attribute);
+
+  // Moves the visible cursor; positions off the screen are kept as given (the PC does no check)
+  // and shown clamped to the screen.
+  void moveCursor(int row, int column) { cursor_ = {row, column}; }
+  CursorPosition cursor() const { return cursor_; }
+
+  // Teletype output of one character at the cursor: 13 returns to column 0, 10 moves down a row
+  // (scrolling on row 24), 7 does nothing here (the keyboard beeps), 8 moves one column left;
+  // any other byte is stored keeping the cell's attribute and advances the cursor with wrap.
+  void teletype(std::uint8_t character);
+
+  // Every cell a space with attribute 0x07, the cursor at row 0, column 0.
+  void blankAll();
+  // Video mode 3: the 80x25 colour text mode, which blanks the screen and homes the cursor.
+  void setTextMode() { blankAll(); }
+
+  // Scrolls rows 1..24 up by one; the new row 24 takes the attribute of row 24, column 0.
+  void scrollUp();
+
+  bool operator==(const TextConsole&) const = default;
+
+ private:
+  void lineFeed();
+
+  std::array<Cell, ScreenRows * ScreenColumns> cells_;
+  CursorPosition cursor_;
+};
+
+}  // namespace platform

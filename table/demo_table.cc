@@ -1,0 +1,109 @@
+#include "table/demo_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "data/weapon_field.h"
+
+namespace table {
+
+namespace {
+
+constexpr std::size_t DemoFileSize = 9216;
+
+constexpr std::array<std::string_view, 12> Calibres = {"20mm", "37mm", "45mm",  "50mm",
+                                                       "57mm", "75mm", "76mm",  "88mm",
+                                                       "90mm", "105mm", "122mm", "152mm"};
+constexpr std::array<std::string_view, 10> Kinds = {"Gun",   "AT Gun",  "Howitzer", "Mortar",
+                                                    "Flak",  "Cannon",  "Launcher", "Rifle",
+                                                    "Mk II", "Recoilless"};
+constexpr std::array<std::string_view, 16> Inventions = {
+    "Kestrel Lance", "Harrow Bolt",    "Vossberg MG",    "Thundertube",
+    "Rampart Buster", "Ironwhistle",   "Graukamm SMG",   "Pike Rocket",
+    "Sturmfaust X",   "Marsh Hammer",  "Gesch\x81tz 7",  "Flammenwerfer",
+    "Lindqvist AR",   "Cinder Spitter", "Owl Carbine",   "Tarn Mortar"};
+// Names that fill the whole 15-byte slot, without a closing zero byte.
+constexpr std::array<std::string_view, 4> FullNames = {"Heavy Siege Gun", "Anti-Tank Rifle",
+                                                       "Light Flak Twin", "Bunkerbuster 42"};
+
+// A small fixed generator, so that every demo directory holds the same bytes.
+std::uint32_t mix(std::uint32_t value) {
+  value ^= value >> 16;
+  value *= 0x7FEB352Du;
+  value ^= value >> 15;
+  value *= 0x846CA68Bu;
+  value ^= value >> 16;
+  return value;
+}
+
+std::uint8_t demoValue(int weapon, int field) {
+  return static_cast<std::uint8_t>(mix(static_cast<std::uint32_t>(weapon * 31 + field)) & 0xFF);
+}
+
+void writeName(std::vector<std::uint8_t>& bytes, int weapon) {
+  std::string name = demoWeaponName(weapon);
+  std::size_t slot = static_cast<std::size_t>(weapon) * data::NameFieldSize;
+  std::memcpy(bytes.data() + slot, name.data(), name.size());
+  if (name.size() < data::NameFieldSize) bytes[slot + name.size()] = 0;
+}
+
+}  // namespace
+
+std::string demoWeaponName(int weapon) {
+  if (weapon % 50 == 17) return "";
+  if (weapon % 40 == 5) return std::string(FullNames[(weapon / 40) % FullNames.size()]);
+  if (weapon % 7 == 3) return std::string(Inventions[(weapon / 7) % Inventions.size()]);
+  std::uint32_t pick = mix(static_cast<std::uint32_t>(weapon));
+  std::string name = std::string(Calibres[pick % Calibres.size()]) + " " +
+                     std::string(Kinds[(pick >> 8) % Kinds.size()]);
+  return name.substr(0, data::NameFieldSize);
+}
+
+std::vector<std::uint8_t> demoNationFile() {
+  std::vector<std::uint8_t> bytes(DemoFileSize);
+  // Filler everywhere first, so that any stray write would show.
+  for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
+    bytes[offset] = static_cast<std::uint8_t>(mix(static_cast<std::uint32_t>(offset) + 99991u));
+  }
+  for (int weapon = 1; weapon <= data::LastWeaponNumber; ++weapon) {
+    writeName(bytes, weapon);
+    for (int field = 1; field < data::FieldCount; ++field) {
+      bytes[data::fieldOffset(data::WeaponFields[field], weapon)] = demoValue(weapon, field);
+    }
+  }
+  return bytes;
+}
+
+bool writeDemoGame(const std::string& directory, std::string& error) {
+  std::error_code failure;
+  std::filesystem::create_directories(directory, failure);
+  for (const char* name : NationFileNames) {
+    std::filesystem::path path = std::filesystem::path(directory) / name;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+      error = path.string() + " already exists; nothing was written";
+      return false;
+    }
+  }
+  std::vector<std::uint8_t> bytes = demoNationFile();
+  for (const char* name : NationFileNames) {
+    std::string path = (std::filesystem::path(directory) / name).string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
+                                  static_cast<ssize_t>(bytes.size());
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (!written) {
+      error = path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace table

@@ -1,0 +1,120 @@
+#include "test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace testing_support {
+
+using platform::KeyEvent;
+
+void ScriptedKeyboard::type(std::initializer_list<KeyEvent> keys) {
+  script_.insert(script_.end(), keys.begin(), keys.end());
+}
+
+void ScriptedKeyboard::type(const std::string& text) {
+  for (unsigned char c : text) script_.push_back(platform::characterKey(c));
+}
+
+void ScriptedKeyboard::typeAhead(const std::string& text) {
+  for (unsigned char c : text) waiting_.push_back(platform::characterKey(c));
+}
+
+void ScriptedKeyboard::typeAhead(std::initializer_list<KeyEvent> keys) {
+  waiting_.insert(waiting_.end(), keys.begin(), keys.end());
+}
+
+KeyEvent ScriptedKeyboard::takeKey() {
+  if (waiting_.empty()) throw ScriptEnded{};
+  KeyEvent key = waiting_.front();
+  waiting_.pop_front();
+  return key;
+}
+
+void ScriptedKeyboard::waitForKey() {
+  ++waits;
+  if (!waiting_.empty()) return;
+  if (script_.empty()) throw ScriptEnded{};
+  waiting_.push_back(script_.front());
+  script_.pop_front();
+}
+
+void ScriptedKeyboard::discardWaitingKeys() {
+  discarded += static_cast<int>(waiting_.size());
+  waiting_.clear();
+}
+
+std::vector<std::string> screenRows(const platform::TextConsole& console) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < platform::ScreenRows; ++row) {
+    std::string text;
+    for (int column = 0; column < platform::ScreenColumns; ++column) {
+      text.push_back(static_cast<char>(console.cell(row, column).glyph));
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string rowText(const platform::TextConsole& console, int row) {
+  std::string text = screenRows(console)[row];
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::uint8_t> rowAttributes(const platform::TextConsole& console, int row) {
+  std::vector<std::uint8_t> attributes;
+  for (int column = 0; column < platform::ScreenColumns; ++column) {
+    attributes.push_back(console.cell(row, column).attribute);
+  }
+  return attributes;
+}
+
+std::string screenDifference(const platform::TextConsole& console,
+                             const std::vector<std::string>& expected) {
+  std::ostringstream out;
+  bool differs = false;
+  for (int row = 0; row < platform::ScreenRows; ++row) {
+    std::string want = row < static_cast<int>(expected.size()) ? expected[row] : "";
+    want.erase(want.find_last_not_of(' ') + 1);
+    std::string have = rowText(console, row);
+    if (want != have) differs = true;
+    out << (want == have ? "  " : "! ") << row << (row < 10 ? " " : "") << " |" << have << "|";
+    if (want != have) out << "  expected |" << want << "|";
+    out << "\n";
+  }
+  return differs ? out.str() : "";
+}
+
+TemporaryGameDirectory::TemporaryGameDirectory() : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "weapon-editor-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+  std::filesystem::current_path(path_);
+}
+
+TemporaryGameDirectory::~TemporaryGameDirectory() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  // Make read-only test files and folders removable again.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TemporaryGameDirectory::writeFile(const std::string& name,
+                                       const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace testing_support
