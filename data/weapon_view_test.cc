@@ -65,9 +65,9 @@ TEST(WeaponView, FilesCutShort) {
   putText(bytes, 15, "Bazooka");
   bytes[fieldOffset(WeaponFields[1], 1)] = 9;
 
-  auto middleOfName = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 19);
+  auto middleOfName = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 19);  // "Bazo"
   WeaponView cut = loadFrom(middleOfName, 1);
-  EXPECT_EQ(cut.name, "Baz");
+  EXPECT_EQ(cut.name, "Bazo");
   EXPECT_EQ(cut.values, (std::array<std::int16_t, ValueCount>{}));
 
   auto beforeSize = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4501);

@@ -118,3 +118,17 @@ std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& na
 }
 
 }  // namespace testing_support
+
+#include "app/startup.h"
+
+namespace testing_support {
+
+std::optional<int> runEditorScript(platform::TextConsole& console, ScriptedKeyboard& keyboard) {
+  try {
+    return app::runEditor(console, keyboard);
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,16 @@ class TemporaryGameDirectory {
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// Runs the whole editor on a scripted keyboard and the given console until it ends or waits for
+// a key the script does not have. Gives the exit status, or nullopt when it was still running.
+std::optional<int> runEditorScript(platform::TextConsole& console, ScriptedKeyboard& keyboard);
+
+// The keys of a title screen pass: any key, here a space.
+inline constexpr platform::KeyEvent AnyKey = platform::characterKey(' ');
 
 }  // namespace testing_support

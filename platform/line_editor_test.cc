@@ -1,0 +1,115 @@
+#include "platform/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace platform {
+namespace {
+
+using testing_support::BreakKeyPressed;
+using testing_support::rowText;
+using testing_support::ScriptedKeyboard;
+
+constexpr KeyEvent Enter = characterKey(13);
+constexpr KeyEvent Backspace = characterKey(8);
+constexpr KeyEvent CtrlC = characterKey(3);
+
+class LineEditorTest : public ::testing::Test {
+ protected:
+  TextConsole console_;
+  ScriptedKeyboard keyboard_;
+};
+
+TEST_F(LineEditorTest, EchoesTheLineAndEndsWithACarriageReturnOnEnter) {
+  console_.moveCursor(7, 1);
+  keyboard_.type("Panzer IV\r");
+  EXPECT_EQ(readLine(console_, keyboard_), "Panzer IV");
+  EXPECT_EQ(rowText(console_, 7), " Panzer IV");
+  EXPECT_EQ(console_.cursor(), (CursorPosition{7, 0}));
+  EXPECT_EQ(keyboard_.keysLeft(), 0u);
+}
+
+TEST_F(LineEditorTest, EnterAloneGivesTheEmptyLine) {
+  keyboard_.type({Enter});
+  EXPECT_EQ(readLine(console_, keyboard_), "");
+  EXPECT_EQ(rowText(console_, 0), "");
+}
+
+TEST_F(LineEditorTest, EchoKeepsTheAttributesOfTheCells) {
+  console_.storeCell(3, 0, 'x', 0x0B);
+  console_.moveCursor(3, 0);
+  keyboard_.type("ab\r");
+  readLine(console_, keyboard_);
+  EXPECT_EQ(console_.cell(3, 0), (Cell{'a', 0x0B}));
+  EXPECT_EQ(console_.cell(3, 1), (Cell{'b', 0x07}));
+}
+
+TEST_F(LineEditorTest, HoldsSeventyNineCharactersAndBeepsOnTheEightieth) {
+  keyboard_.type(std::string(80, 'x') + "\r");
+  EXPECT_EQ(readLine(console_, keyboard_), std::string(79, 'x'));
+  EXPECT_EQ(keyboard_.beeps, 1);
+  EXPECT_EQ(rowText(console_, 0), std::string(79, 'x'));
+}
+
+TEST_F(LineEditorTest, BackspaceAfterARefusalMakesRoomAgain) {
+  keyboard_.type(std::string(81, 'x'));
+  keyboard_.type({Backspace});
+  keyboard_.type("yz\r");
+  EXPECT_EQ(readLine(console_, keyboard_), std::string(78, 'x') + "y");
+  EXPECT_EQ(keyboard_.beeps, 3);
+}
+
+TEST_F(LineEditorTest, BackspaceTakesBackTheLastCharacterAndItsEcho) {
+  console_.moveCursor(4, 1);
+  keyboard_.type("abc");
+  keyboard_.type({Backspace, Backspace});
+  keyboard_.type("d\r");
+  EXPECT_EQ(readLine(console_, keyboard_), "ad");
+  EXPECT_EQ(rowText(console_, 4), " ad");
+  EXPECT_EQ(keyboard_.beeps, 0);
+}
+
+TEST_F(LineEditorTest, BackspaceOnTheEmptyLineDoesNothing) {
+  console_.storeCell(4, 0, '?', 0x07);
+  console_.moveCursor(4, 1);
+  keyboard_.type({Backspace, Backspace});
+  keyboard_.type("7\r");
+  EXPECT_EQ(readLine(console_, keyboard_), "7");
+  EXPECT_EQ(rowText(console_, 4), "?7");
+}
+
+TEST_F(LineEditorTest, BackspaceReachesBackAcrossAWrappedRow) {
+  console_.moveCursor(4, 1);
+  keyboard_.type(std::string(79, 'x'));
+  keyboard_.type({Backspace});
+  keyboard_.type("\r");
+  EXPECT_EQ(readLine(console_, keyboard_), std::string(78, 'x'));
+  EXPECT_EQ(rowText(console_, 4), " " + std::string(78, 'x'));
+  EXPECT_EQ(console_.cursor(), (CursorPosition{4, 0}));
+}
+
+TEST_F(LineEditorTest, IgnoresKeysWithoutACharacterAndControlCharacters) {
+  keyboard_.type({scanKey(59), scanKey(72), characterKey(9), characterKey(27), characterKey(10)});
+  keyboard_.type("5\r");
+  EXPECT_EQ(readLine(console_, keyboard_), "5");
+  EXPECT_EQ(rowText(console_, 0), "5");
+}
+
+TEST_F(LineEditorTest, TakesCodePage437Characters) {
+  keyboard_.type({characterKey(0x84), characterKey(0xE1), Enter});
+  EXPECT_EQ(readLine(console_, keyboard_), "\x84\xE1");
+}
+
+TEST_F(LineEditorTest, CtrlCRunsTheBreakActionAndReadsNoFurther) {
+  keyboard_.type("12");
+  keyboard_.type({CtrlC, Enter});
+  EXPECT_THROW(readLine(console_, keyboard_), BreakKeyPressed);
+  EXPECT_EQ(keyboard_.keysLeft(), 1u);
+  EXPECT_EQ(console_.cursor(), (CursorPosition{0, 2}));
+}
+
+}  // namespace
+}  // namespace platform

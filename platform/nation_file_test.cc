@@ -1,0 +1,82 @@
+#include "platform/nation_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TemporaryGameDirectory;
+
+TEST(NationFile, OpensAnExistingFileForReadingAndWriting) {
+  TemporaryGameDirectory game;
+  game.writeFile("OBPZ", {1, 2, 3, 4, 5});
+  auto file = NationFile::openExisting("OBPZ");
+  ASSERT_TRUE(file);
+  std::uint8_t bytes[3] = {};
+  EXPECT_EQ(file->readAt(1, bytes), 3u);
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_EQ(bytes[2], 4);
+  const std::uint8_t written[2] = {0xFF, 0};
+  EXPECT_TRUE(file->writeAt(3, written));
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(game.readFile("OBPZ"), (std::vector<std::uint8_t>{1, 2, 3, 0xFF, 0}));
+}
+
+TEST(NationFile, ReadsStopAtTheEndOfTheFile) {
+  TemporaryGameDirectory game;
+  game.writeFile("OBPZ", {7, 8});
+  auto file = NationFile::openExisting("OBPZ");
+  ASSERT_TRUE(file);
+  std::uint8_t bytes[4] = {};
+  EXPECT_EQ(file->readAt(1, bytes), 1u);
+  EXPECT_EQ(file->readAt(10, bytes), 0u);
+}
+
+TEST(NationFile, NeverCreatesOrOpensWhatIsNotARegularFile) {
+  TemporaryGameDirectory game;
+  EXPECT_FALSE(NationFile::openExisting("OBPZ"));
+  EXPECT_FALSE(std::filesystem::exists("OBPZ"));
+
+  std::filesystem::create_directory("OBBR");
+  ASSERT_EQ(mkfifo("OBMA", 0600), 0);
+  std::filesystem::create_symlink("/dev/null", "OBJA");
+  std::filesystem::create_symlink("nowhere", "OBUS");
+  for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) {
+    EXPECT_FALSE(NationFile::openExisting(name)) << name;  // and a pipe must not block
+    EXPECT_FALSE(regularFileExists(name)) << name;
+  }
+}
+
+TEST(NationFile, AReadOnlyFileIsPresentButCannotBeOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
+  TemporaryGameDirectory game;
+  game.writeFile("OBPZ", {1});
+  std::filesystem::permissions("OBPZ", std::filesystem::perms::owner_read);
+  EXPECT_TRUE(regularFileExists("OBPZ"));
+  EXPECT_FALSE(NationFile::openExisting("OBPZ"));
+}
+
+TEST(NationFile, OpeningNeverShortensTheFile) {
+  TemporaryGameDirectory game;
+  game.writeFile("OBPZ", std::vector<std::uint8_t>(7000, 0x5A));
+  { auto file = NationFile::openExisting("OBPZ"); }
+  EXPECT_EQ(std::filesystem::file_size("OBPZ"), 7000u);
+}
+
+TEST(NationFile, ALinkToARegularFileCountsAsPresent) {
+  TemporaryGameDirectory game;
+  game.writeFile("real", {1});
+  std::filesystem::create_symlink("real", "OBPZ");
+  EXPECT_TRUE(regularFileExists("OBPZ"));
+  EXPECT_TRUE(NationFile::openExisting("OBPZ"));
+}
+
+}  // namespace
+}  // namespace platform
