@@ -1,6 +1,8 @@
 #include "app/command_loop.h"
 
+#include "app/navigation.h"
 #include "app/startup.h"
+#include "app/weapon_list.h"
 #include "app/weapon_screen.h"
 #include "console/key_poll.h"
 #include "data/weapon_field.h"
@@ -18,8 +20,20 @@ int signedCode(const std::string& key) { return static_cast<signed char>(key[0])
 Step dispatchCommand(EditorState& state, const std::string& key) {
   int code = signedCode(key);
   if (code < 'a' || code > 'v') return Step::AwaitCommand;
-  if (code == 'q') return quitEditor(state);
-  return Step::AwaitCommand;
+  switch (code) {
+    case 'q':
+      return quitEditor(state);
+    case 'n':
+      return nextWeapon(state);
+    case 'l':
+      return lastWeapon(state);
+    case 's':
+      return selectWeaponByNumber(state);
+    case 'v':
+      return viewWeaponList(state);
+    default:
+      return Step::AwaitCommand;
+  }
 }
 
 Step awaitCommand(EditorState& state) {
@@ -40,6 +54,9 @@ void runCommandLoop(EditorState& state, Step step) {
         break;
       case Step::AwaitCommand:
         step = awaitCommand(state);
+        break;
+      case Step::SelectWeaponByNumber:
+        step = selectWeaponByNumber(state);
         break;
       case Step::Quit:
         break;

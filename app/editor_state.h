@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console/console_screen.h"
 #include "data/field_cursor.h"
@@ -23,6 +24,9 @@ struct EditorState {
   std::int16_t weaponNumber = 1;
   data::FieldCursor fieldCursor;
   data::WeaponView weaponView;
+  // Which nation files did not take the last edit, and why; shown on row 24 by the full redraw
+  // that follows the edit, and cleared by it.
+  std::string writeWarning;
 
   // The open file, or nullptr when there is none.
   const platform::NationFile* openFile() const { return file ? &*file : nullptr; }
@@ -34,6 +38,7 @@ enum class Step {
   ShowWeaponValues,
   ResetToFirstWeapon,
   AwaitCommand,
+  SelectWeaponByNumber,
   Quit,
 };
 

@@ -27,6 +27,9 @@ constexpr std::array<Label, 7> FixedLabels = {{
 constexpr std::int16_t ValueColumn = 20;
 constexpr std::int16_t NameColumn = 22;
 constexpr std::int16_t NumberRow = 2;
+constexpr std::int16_t WarningRow = 24;
+constexpr std::int16_t WarningForeground = 1;
+constexpr std::int16_t WarningBackground = 15;
 // Written from column 20 it covers the old value up to column 78.
 constexpr std::string_view BlankingText =
     "                                                           ";
@@ -50,6 +53,19 @@ void writeLabels(console::ConsoleScreen& screen) {
   }
 }
 
+// The warning of an edit that missed some nation files, in the file check's warning colours,
+// on the row below the prompts; the full redraw after it removes it.
+void showWriteWarning(EditorState& state) {
+  if (state.writeWarning.empty()) return;
+  console::TextAttribute editorColour = state.screen.attribute();
+  state.screen.setColour(WarningForeground, WarningBackground);
+  state.screen.placeCursor(WarningRow, 0);
+  // Shorter than the row, so that writing it never scrolls the screen.
+  state.screen.writeText(std::string_view(state.writeWarning).substr(0, platform::ScreenColumns - 1));
+  state.screen.setColour(editorColour & 0x0F, editorColour >> 4);
+  state.writeWarning.clear();
+}
+
 }  // namespace
 
 Step resetToFirstWeapon(EditorState& state) {
@@ -63,6 +79,7 @@ Step drawWeaponScreen(EditorState& state) {
   state.screen.clearScreen();
   state.screen.selectTextMode();
   writeLabels(state.screen);
+  showWriteWarning(state);
   state.weaponView = data::loadWeaponView(state.openFile(), state.fieldCursor);
   return Step::ShowWeaponValues;
 }

@@ -25,7 +25,8 @@ class KeyDecoder {
 
   // Feeds one byte; the keys it completes are appended to `keys`.
   void feed(std::uint8_t byte, std::vector<KeyEvent>& keys);
-  // Whether part of a sequence is held, waiting for more bytes or the time-out.
+  // Whether part of a sequence or of a UTF-8 character is held, waiting for more bytes or the
+  // time-out.
   bool pending() const { return state_ != State::Ground; }
   // Ends what is held: a lone Esc becomes the Esc key, ESC [ Alt+[, ESC O Alt+O, ESC ESC
   // Alt+Esc; any other unfinished sequence or character is dropped whole.
@@ -33,15 +34,15 @@ class KeyDecoder {
 
  private:
   enum class State {
-    Ground,          // nothing held
-    Escape,          // ESC
-    EscapeEscape,    // ESC ESC: Alt+Esc, or Alt with a sequence to come
-    Csi,             // ESC [ and its parameter bytes
-    Ss3,             // ESC O and its parameter bytes
-    LinuxFunction,   // ESC [ [, waiting for the letter of F1 to F5
-    MouseReport,     // ESC [ M, waiting for its three bytes
+    Ground,            // nothing held
+    Escape,            // ESC
+    EscapeEscape,      // ESC ESC: Alt+Esc, or Alt with a sequence to come
+    Csi,               // ESC [ and its parameter bytes
+    Ss3,               // ESC O and its parameter bytes
+    LinuxFunction,     // ESC [ [, waiting for the letter of F1 to F5
+    MouseReport,       // ESC [ M, waiting for its three bytes
     OverlongSequence,  // a sequence too long to hold, dropped up to its final byte
-    Utf8,            // the start of a UTF-8 character
+    Utf8,              // the start of a UTF-8 character
   };
 
   void feedGround(std::uint8_t byte, std::vector<KeyEvent>& keys);
@@ -52,7 +53,7 @@ class KeyDecoder {
   void feedLinuxFunction(std::uint8_t byte, std::vector<KeyEvent>& keys);
   void feedMouseReport(std::uint8_t byte, std::vector<KeyEvent>& keys);
   void feedOverlong(std::uint8_t byte, std::vector<KeyEvent>& keys);
-  bool startUtf8(std::uint8_t lead, bool dropCharacter);
+  void startUtf8(std::uint8_t lead, bool dropCharacter);
   void feedUtf8(std::uint8_t byte, std::vector<KeyEvent>& keys);
   // Drops what is held and decodes the byte that broke it as the start of something new.
   void restartWith(std::uint8_t byte, std::vector<KeyEvent>& keys);
