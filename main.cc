@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1) {
-    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s", printable(argv[1]).c_str(), Usage);
+    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s", printable(argv[1]).c_str(),
+                 Usage);
     return 2;
   }
   platform::TextConsole console;

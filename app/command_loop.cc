@@ -13,7 +13,9 @@ namespace {
 
 // Key texts compare by character code with codes 128 to 255 counting as negative, so that
 // such a key, like every key below "a", has no command.
-int signedCode(const std::string& key) { return static_cast<signed char>(key[0]); }
+int signedCode(const std::string& key) {
+  return static_cast<signed char>(key[0]);
+}
 
 }  // namespace
 

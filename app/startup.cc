@@ -39,7 +39,9 @@ void showTitleScreen(console::ConsoleScreen& screen) {
   }
 }
 
-void waitForAnyKey(platform::Keyboard& keyboard) { console::waitForKeyText(keyboard); }
+void waitForAnyKey(platform::Keyboard& keyboard) {
+  console::waitForKeyText(keyboard);
+}
 
 Step quitEditor(EditorState& state) {
   if (state.file) state.file->close();

@@ -21,9 +21,20 @@ const std::vector<std::string> TitleRows = {
     "                              Version 1.0",
     "                            weapon-editor project",
     "                       Help: see the README of weapon-editor",
-    "", "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "                       Make sure CAPS LOCK is off",
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "                      (press any key to continue)",
 };
 
@@ -38,8 +49,7 @@ TEST(TitleScreen, TextsAttributesAndCursor) {
       std::size_t start = line.find_first_not_of(' ');
       bool text = start != std::string::npos && column >= static_cast<int>(start) &&
                   column < static_cast<int>(line.size());
-      EXPECT_EQ(console.cell(row, column).attribute, text ? 0x0B : 0x07)
-          << row << "," << column;
+      EXPECT_EQ(console.cell(row, column).attribute, text ? 0x0B : 0x07) << row << "," << column;
     }
   }
   EXPECT_EQ(console.cursor(), (platform::CursorPosition{21, 0}));
@@ -47,8 +57,8 @@ TEST(TitleScreen, TextsAttributesAndCursor) {
 
 TEST(TitleScreen, AnyKeyEndsTheWaitAndIsNotPassedOn) {
   // Alt+F10 reads as q on the weapon screen: at the title it must only end the wait.
-  const platform::KeyEvent keys[] = {characterKey('Q'), scanKey(72), scanKey(113),
-                                     characterKey(27), characterKey(3)};
+  const platform::KeyEvent keys[] = {characterKey('Q'), scanKey(72), scanKey(113), characterKey(27),
+                                     characterKey(3)};
   for (platform::KeyEvent key : keys) {
     TemporaryGameDirectory game;
     platform::TextConsole console;

@@ -61,7 +61,8 @@ void showWriteWarning(EditorState& state) {
   state.screen.setColour(WarningForeground, WarningBackground);
   state.screen.placeCursor(WarningRow, 0);
   // Shorter than the row, so that writing it never scrolls the screen.
-  state.screen.writeText(std::string_view(state.writeWarning).substr(0, platform::ScreenColumns - 1));
+  state.screen.writeText(
+      std::string_view(state.writeWarning).substr(0, platform::ScreenColumns - 1));
   state.screen.setColour(editorColour & 0x0F, editorColour >> 4);
   state.writeWarning.clear();
 }

@@ -1,8 +1,7 @@
 #include "app/weapon_screen.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -61,7 +60,8 @@ const std::vector<std::string> WeaponOneRows = {
 };
 
 // Runs the editor past the title with the given keys and leaves it waiting.
-void runToWeaponScreen(platform::TextConsole& console, std::initializer_list<platform::KeyEvent> keys = {}) {
+void runToWeaponScreen(platform::TextConsole& console,
+                       std::initializer_list<platform::KeyEvent> keys = {}) {
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey});
   keyboard.type(keys);
@@ -77,15 +77,14 @@ TEST(WeaponScreen, WeaponOneInEveryCell) {
   EXPECT_EQ(console.cursor(), (platform::CursorPosition{15, 0}));
   // Labels, number and values in light cyan; the blanking of each value row too, up to
   // column 78; everything else as cleared.
-  const std::vector<int> labelLengths = {13, 0, 14, 17, 10, 16, 14, 14, 14, 11,
-                                         16, 16, 15, 15, 15, 0,  16, 16, 28, 28, 9};
+  const std::vector<int> labelLengths = {13, 0,  14, 17, 10, 16, 14, 14, 14, 11, 16,
+                                         16, 15, 15, 15, 0,  16, 16, 28, 28, 9};
   for (int row = 0; row < platform::ScreenRows; ++row) {
     for (int column = 0; column < platform::ScreenColumns; ++column) {
       int label = row < static_cast<int>(labelLengths.size()) ? labelLengths[row] : 0;
       bool written = column < label || (row >= 3 && row <= 14 && column >= 20 && column <= 78) ||
                      (row == 2 && column >= 20 && column <= 25);
-      EXPECT_EQ(console.cell(row, column).attribute, written ? 0x0B : 0x07)
-          << row << "," << column;
+      EXPECT_EQ(console.cell(row, column).attribute, written ? 0x0B : 0x07) << row << "," << column;
     }
   }
 }
@@ -102,11 +101,21 @@ TEST(WeaponScreen, TheFileIsOnlyRead) {
 
 TEST(WeaponScreen, WithoutAReadableOBPZTheNameIsEmptyAndTheValuesZero) {
   const std::vector<std::string> emptyRows = {
-      "Weapon Editor", "", "Weapon Number:           1", "(a)  Weapon Name:",
-      "(b)  Size:               0", "(c)  Unknown AP:         0", "(d)  AP Value:           0",
-      "(e)  HE Value:           0", "(f)  Accuracy:           0", "(g)  Range:              0",
-      "(h)  HVAP Value:         0", "(i)  HEAT Value:         0", "(j)  Unknown A:          0",
-      "(k)  Unknown B:          0", "(m)  Unknown C:          0",
+      "Weapon Editor",
+      "",
+      "Weapon Number:           1",
+      "(a)  Weapon Name:",
+      "(b)  Size:               0",
+      "(c)  Unknown AP:         0",
+      "(d)  AP Value:           0",
+      "(e)  HE Value:           0",
+      "(f)  Accuracy:           0",
+      "(g)  Range:              0",
+      "(h)  HVAP Value:         0",
+      "(i)  HEAT Value:         0",
+      "(j)  Unknown A:          0",
+      "(k)  Unknown B:          0",
+      "(m)  Unknown C:          0",
   };
   struct Case {
     const char* what;
@@ -115,7 +124,8 @@ TEST(WeaponScreen, WithoutAReadableOBPZTheNameIsEmptyAndTheValuesZero) {
   const Case cases[] = {
       {"missing", [](const TemporaryGameDirectory&) {}},
       {"empty", [](const TemporaryGameDirectory& game) { game.writeFile("OBPZ", {}); }},
-      {"a directory", [](const TemporaryGameDirectory&) { std::filesystem::create_directory("OBPZ"); }},
+      {"a directory",
+       [](const TemporaryGameDirectory&) { std::filesystem::create_directory("OBPZ"); }},
       {"a pipe", [](const TemporaryGameDirectory&) { mkfifo("OBPZ", 0600); }},
   };
   for (const Case& c : cases) {
@@ -157,12 +167,14 @@ TEST(CommandLoop, KeysWithoutACommandChangeNothing) {
   TemporaryGameDirectory game;
   game.writeFile("OBPZ", fixtureFile());
   std::vector<platform::KeyEvent> keys;
-  for (int c : std::initializer_list<int>{'A', 'N', 'Q', 'Z', '0', '9', ' ', 13, 27, 8, 'o', 'p', 'r', 't', 'u', 'w', 'x',
-                'y', 'z', '{', '|', '}', '~', 127}) {
+  for (int c :
+       std::initializer_list<int>{'A', 'N', 'Q', 'Z', '0', '9', ' ', 13,  27,  8,   'o', 'p',
+                                  'r', 't', 'u', 'w', 'x', 'y', 'z', '{', '|', '}', '~', 127}) {
     keys.push_back(characterKey(static_cast<std::uint8_t>(c)));
   }
   for (int c = 128; c < 256; ++c) keys.push_back(characterKey(static_cast<std::uint8_t>(c)));
-  for (int scan : {59, 72, 80, 133, 140, 120}) keys.push_back(scanKey(static_cast<std::uint8_t>(scan)));
+  for (int scan : {59, 72, 80, 133, 140, 120})
+    keys.push_back(scanKey(static_cast<std::uint8_t>(scan)));
   platform::TextConsole before;
   runToWeaponScreen(before);
   platform::TextConsole console;

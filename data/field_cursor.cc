@@ -2,7 +2,9 @@
 
 namespace data {
 
-void FieldCursor::setForFirstWeapon() { setForWeapon(1); }
+void FieldCursor::setForFirstWeapon() {
+  setForWeapon(1);
+}
 
 void FieldCursor::stepForward() {
   for (int index = 0; index < FieldCount; ++index) positions[index] += WeaponFields[index].stride;

@@ -19,12 +19,12 @@ enum class FieldKind { Name, Byte };
 // One editable attribute of a weapon: everything the screen, the key dispatch, the edit prompt
 // and the file layout need to know of it.
 struct WeaponField {
-  char key;                  // the command key on the weapon screen
-  std::string_view name;     // the field's name in the code and in exported tables
-  std::string_view label;    // its label on the weapon screen
-  std::string_view prompt;   // the prompt of its edit command
-  std::int32_t base;         // file offset of entry 0
-  std::int32_t stride;       // bytes from one weapon's entry to the next
+  char key;                 // the command key on the weapon screen
+  std::string_view name;    // the field's name in the code and in exported tables
+  std::string_view label;   // its label on the weapon screen
+  std::string_view prompt;  // the prompt of its edit command
+  std::int32_t base;        // file offset of entry 0
+  std::int32_t stride;      // bytes from one weapon's entry to the next
   FieldKind kind;
 };
 

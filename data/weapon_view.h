@@ -11,7 +11,7 @@ namespace data {
 
 // The shown weapon as last read from the open file.
 struct WeaponView {
-  std::string name;                            // 0 to 15 bytes, none of them zero
+  std::string name;                               // 0 to 15 bytes, none of them zero
   std::array<std::int16_t, ValueCount> values{};  // projectileSize to unknownC, each 0 to 255
 
   bool operator==(const WeaponView&) const = default;

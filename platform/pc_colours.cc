@@ -8,8 +8,12 @@ namespace {
 
 constexpr std::array<short, 8> AnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int foregroundOf(std::uint8_t attribute) { return attribute & 0x0F; }
-int backgroundOf(std::uint8_t attribute) { return attribute >> 4; }
+int foregroundOf(std::uint8_t attribute) {
+  return attribute & 0x0F;
+}
+int backgroundOf(std::uint8_t attribute) {
+  return attribute >> 4;
+}
 
 }  // namespace
 

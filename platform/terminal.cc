@@ -100,9 +100,9 @@ bool Terminal::start(std::string& error) {
     return false;
   }
   started_ = true;
-  raw();         // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+\ arrive as characters
-  noecho();      // the console echoes what it wants itself
-  nonl();        // Enter arrives as CR, as on the PC
+  raw();                 // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+\ arrive as characters
+  noecho();              // the console echoes what it wants itself
+  nonl();                // Enter arrives as CR, as on the PC
   keypad(stdscr, TRUE);  // application keypad: keypad Enter as a sequence, not a line feed
   typeahead(-1);         // never cut a screen update short for waiting input
   idlok(stdscr, TRUE);   // let scrolling text go out as a scroll, not a redraw
@@ -130,7 +130,9 @@ void Terminal::armGuard() {
   terminal_guard::arm(modes);
 }
 
-Terminal::~Terminal() { restore(); }
+Terminal::~Terminal() {
+  restore();
+}
 
 void Terminal::restore() {
   if (!started_) return;
@@ -164,7 +166,9 @@ void Terminal::discardWaitingKeys() {
   keys_.clear();
 }
 
-void Terminal::beep() { ::beep(); }
+void Terminal::beep() {
+  ::beep();
+}
 
 void Terminal::breakProgram() {
   restore();
@@ -253,8 +257,8 @@ void Terminal::present() {
 void Terminal::drawCell(int row, int column, Cell cell) {
   TerminalStyle style = terminalStyle(cell.attribute, depth_);
   short pair = colourPair(cell.attribute, depth_);
-  attr_t attributes = (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0) |
-                      (style.reverse ? A_REVERSE : 0);
+  attr_t attributes =
+      (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0) | (style.reverse ? A_REVERSE : 0);
   if (utf8_) {
     wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.glyph)), L'\0'};
     cchar_t character;

@@ -137,14 +137,18 @@ void arm(const Modes& modes) {
   armed = true;
 }
 
-void disarm() { armed = false; }
+void disarm() {
+  armed = false;
+}
 
 void restoreNow() {
   restoreUserModes();
   armed = false;
 }
 
-int wakeDescriptor() { return wakePipe[0]; }
+int wakeDescriptor() {
+  return wakePipe[0];
+}
 
 WakeReasons takeWakeReasons() {
   char buffer[64];

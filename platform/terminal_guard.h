@@ -10,11 +10,11 @@
 namespace platform::terminal_guard {
 
 struct Modes {
-  int fd = -1;                 // the terminal
-  termios userModes{};         // as the program found them
-  termios programModes{};      // raw, as the program runs
-  std::string leaveSequence;   // leaves the program's screen: keypad, colours, cursor, screen
-  std::string enterSequence;   // enters it again after a stop
+  int fd = -1;                // the terminal
+  termios userModes{};        // as the program found them
+  termios programModes{};     // raw, as the program runs
+  std::string leaveSequence;  // leaves the program's screen: keypad, colours, cursor, screen
+  std::string enterSequence;  // enters it again after a stop
 };
 
 // Installs the handlers: SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals restore the

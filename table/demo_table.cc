@@ -18,16 +18,16 @@ namespace {
 
 constexpr std::size_t DemoFileSize = 9216;
 
-constexpr std::array<std::string_view, 12> Calibres = {"20mm", "37mm", "45mm",  "50mm",
-                                                       "57mm", "75mm", "76mm",  "88mm",
+constexpr std::array<std::string_view, 12> Calibres = {"20mm", "37mm",  "45mm",  "50mm",
+                                                       "57mm", "75mm",  "76mm",  "88mm",
                                                        "90mm", "105mm", "122mm", "152mm"};
-constexpr std::array<std::string_view, 10> Kinds = {"Gun",   "AT Gun",  "Howitzer", "Mortar",
-                                                    "Flak",  "Cannon",  "Launcher", "Rifle",
+constexpr std::array<std::string_view, 10> Kinds = {"Gun",   "AT Gun",    "Howitzer", "Mortar",
+                                                    "Flak",  "Cannon",    "Launcher", "Rifle",
                                                     "Mk II", "Recoilless"};
 constexpr std::array<std::string_view, 16> Inventions = {
-    "Kestrel Lance", "Harrow Bolt",    "Vossberg MG",    "Thundertube",
-    "Rampart Buster", "Ironwhistle",   "Graukamm SMG",   "Pike Rocket",
-    "Sturmfaust X",   "Marsh Hammer",  "Gesch\x81tz 7",  "Flammenwerfer",
+    "Kestrel Lance",  "Harrow Bolt",    "Vossberg MG",   "Thundertube",
+    "Rampart Buster", "Ironwhistle",    "Graukamm SMG",  "Pike Rocket",
+    "Sturmfaust X",   "Marsh Hammer",   "Gesch\x81tz 7", "Flammenwerfer",
     "Lindqvist AR",   "Cinder Spitter", "Owl Carbine",   "Tarn Mortar"};
 // Names that fill the whole 15-byte slot, without a closing zero byte.
 constexpr std::array<std::string_view, 4> FullNames = {"Heavy Siege Gun", "Anti-Tank Rifle",
@@ -95,8 +95,8 @@ bool writeDemoGame(const std::string& directory, std::string& error) {
   for (const char* name : NationFileNames) {
     std::string path = (std::filesystem::path(directory) / name).string();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
-                                  static_cast<ssize_t>(bytes.size());
+    bool written =
+        fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     if (fd >= 0 && ::close(fd) != 0) written = false;
     if (!written) {
       error = path + ": " + std::strerror(errno);

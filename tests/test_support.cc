@@ -19,6 +19,10 @@ void ScriptedKeyboard::type(const std::string& text) {
   for (unsigned char c : text) script_.push_back(platform::characterKey(c));
 }
 
+void ScriptedKeyboard::then(std::function<void()> action) {
+  script_.push_back(std::move(action));
+}
+
 void ScriptedKeyboard::typeAhead(const std::string& text) {
   for (unsigned char c : text) waiting_.push_back(platform::characterKey(c));
 }
@@ -36,10 +40,16 @@ KeyEvent ScriptedKeyboard::takeKey() {
 
 void ScriptedKeyboard::waitForKey() {
   ++waits;
-  if (!waiting_.empty()) return;
-  if (script_.empty()) throw ScriptEnded{};
-  waiting_.push_back(script_.front());
-  script_.pop_front();
+  while (waiting_.empty()) {
+    if (script_.empty()) throw ScriptEnded{};
+    auto next = std::move(script_.front());
+    script_.pop_front();
+    if (auto* key = std::get_if<KeyEvent>(&next)) {
+      waiting_.push_back(*key);
+    } else {
+      std::get<std::function<void()>>(next)();
+    }
+  }
 }
 
 void ScriptedKeyboard::discardWaitingKeys() {
@@ -109,7 +119,8 @@ TemporaryGameDirectory::~TemporaryGameDirectory() {
 void TemporaryGameDirectory::writeFile(const std::string& name,
                                        const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& name) const {

@@ -2,9 +2,11 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -29,6 +31,9 @@ class ScriptedKeyboard : public platform::Keyboard {
   // Keys already in the type-ahead buffer.
   void typeAhead(const std::string& text);
   void typeAhead(std::initializer_list<platform::KeyEvent> keys);
+  // Something to do when the program next waits past the keys scripted so far, for example to
+  // mark the screen or type keys ahead; it runs before the next scripted key arrives.
+  void then(std::function<void()> action);
 
   bool keyWaiting() override { return !waiting_.empty(); }
   platform::KeyEvent takeKey() override;
@@ -44,7 +49,7 @@ class ScriptedKeyboard : public platform::Keyboard {
   std::size_t keysLeft() const { return script_.size() + waiting_.size(); }
 
  private:
-  std::deque<platform::KeyEvent> script_;
+  std::deque<std::variant<platform::KeyEvent, std::function<void()>>> script_;
   std::deque<platform::KeyEvent> waiting_;
 };
 
