@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "platform/text_console.h"
+
+namespace platform {
+
+// The console's text as lines for a plain terminal or a file: each glyph in UTF-8 (or its ASCII
+// stand-in), trailing blanks of each row and blank rows at the bottom left out, each row ended
+// by a newline. No byte of it is a control code but the newlines.
+std::string consoleText(const TextConsole& console, bool utf8);
+
+}  // namespace platform
