@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "platform/console_text.h"
 #include "platform/terminal.h"
 #include "platform/text_console.h"
 
@@ -59,5 +60,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  return app::runEditor(console, *terminal);
+  app::RunResult result = app::runEditor(console, *terminal);
+  bool utf8 = terminal->utf8();
+  terminal.reset();
+  // The check's list of missing files is needed after the program has left the terminal's
+  // alternate screen, so it is written again on the normal screen.
+  if (result.endedByFileCheck) std::fputs(platform::consoleText(console, utf8).c_str(), stdout);
+  return result.status;
 }

@@ -40,7 +40,7 @@ struct Scenario {
   ScriptedKeyboard keyboard;
 
   Scenario() {
-    game.writeFile("OBPZ", numberedWeapons());
+    game.writeNationFiles(numberedWeapons());
     keyboard.type({AnyKey});
   }
   void run() { ASSERT_EQ(runEditorScript(console, keyboard), std::nullopt); }

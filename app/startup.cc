@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/command_loop.h"
+#include "check/file_check.h"
 #include "console/key_poll.h"
 
 namespace app {
@@ -50,18 +51,21 @@ Step quitEditor(EditorState& state) {
   return Step::Quit;
 }
 
-int runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
+RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
   EditorState state(console, keyboard);
   state.screen.syncCursor();
   state.screen.setColour(LightCyan, Black);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
+  if (check::fileCheck(console, keyboard) == check::FileCheckResult::Quit) {
+    return RunResult{0, true};
+  }
   state.screen.syncCursor();
   state.screen.clearScreen();
   state.file.reset();
   state.file = platform::NationFile::openExisting(PrimaryNationFile);
   runCommandLoop(state, Step::ResetToFirstWeapon);
-  return 0;
+  return RunResult{};
 }
 
 }  // namespace app

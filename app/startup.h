@@ -7,8 +7,15 @@ namespace app {
 // The file the editor shows its weapons from, and keeps open while it runs.
 inline constexpr const char* PrimaryNationFile = "OBPZ";
 
-// Runs the editor from the title screen to the end of the run; gives the exit status.
-int runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);
+// How a run ended.
+struct RunResult {
+  int status = 0;
+  // The run ended at the start-up check, whose warning the user should still see afterwards.
+  bool endedByFileCheck = false;
+};
+
+// Runs the editor from the title screen to the end of the run.
+RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);
 
 // Clears the screen and writes the title lines, leaving the cursor at row 21, column 0.
 void showTitleScreen(console::ConsoleScreen& screen);

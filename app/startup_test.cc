@@ -61,6 +61,7 @@ TEST(TitleScreen, AnyKeyEndsTheWaitAndIsNotPassedOn) {
                                      characterKey(3)};
   for (platform::KeyEvent key : keys) {
     TemporaryGameDirectory game;
+    game.writeNationFiles({});
     platform::TextConsole console;
     ScriptedKeyboard keyboard;
     keyboard.type({key});
@@ -79,6 +80,7 @@ TEST(TitleScreen, AZeroKeyTextDoesNotEndTheWait) {
 
 TEST(TitleScreen, AKeyTypedBeforeTheTitleEndsTheWaitAtOnce) {
   TemporaryGameDirectory game;
+  game.writeNationFiles({});
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.typeAhead("x");
@@ -88,7 +90,7 @@ TEST(TitleScreen, AKeyTypedBeforeTheTitleEndsTheWaitAtOnce) {
 
 TEST(Quit, ClearsTheScreenHomesTheCursorAndEndsWithStatusZero) {
   TemporaryGameDirectory game;
-  game.writeFile("OBPZ", std::vector<std::uint8_t>(7000, 1));
+  game.writeNationFiles(std::vector<std::uint8_t>(7000, 1));
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey, characterKey('q')});

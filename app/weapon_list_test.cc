@@ -37,7 +37,7 @@ struct ListScenario {
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   ListScenario() {
-    game.writeFile("OBPZ", listedWeapons());
+    game.writeNationFiles(listedWeapons());
     keyboard.type({AnyKey});
   }
   // Types v and then one key at each of the first `pages` stops.

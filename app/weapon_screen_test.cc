@@ -70,7 +70,7 @@ void runToWeaponScreen(platform::TextConsole& console,
 
 TEST(WeaponScreen, WeaponOneInEveryCell) {
   TemporaryGameDirectory game;
-  game.writeFile("OBPZ", fixtureFile());
+  game.writeNationFiles(fixtureFile());
   platform::TextConsole console;
   runToWeaponScreen(console);
   EXPECT_EQ(screenDifference(console, WeaponOneRows), "");
@@ -91,7 +91,7 @@ TEST(WeaponScreen, WeaponOneInEveryCell) {
 
 TEST(WeaponScreen, TheFileIsOnlyRead) {
   TemporaryGameDirectory game;
-  game.writeFile("OBPZ", fixtureFile());
+  game.writeNationFiles(fixtureFile());
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey, characterKey('q')});
@@ -123,16 +123,18 @@ TEST(WeaponScreen, WithoutAReadableOBPZTheNameIsEmptyAndTheValuesZero) {
   };
   const Case cases[] = {
       {"missing", [](const TemporaryGameDirectory&) {}},
-      {"empty", [](const TemporaryGameDirectory& game) { game.writeFile("OBPZ", {}); }},
+      {"empty", [](const TemporaryGameDirectory& game) { game.writeNationFiles({}); }},
       {"a directory",
        [](const TemporaryGameDirectory&) { std::filesystem::create_directory("OBPZ"); }},
       {"a pipe", [](const TemporaryGameDirectory&) { mkfifo("OBPZ", 0600); }},
   };
   for (const Case& c : cases) {
     TemporaryGameDirectory game;
+    for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) game.writeFile(name, fixtureFile());
     c.make(game);
     platform::TextConsole console;
-    runToWeaponScreen(console);
+    // y goes on past the start-up warning where OBPZ counts as missing, and does nothing else.
+    runToWeaponScreen(console, {characterKey('y')});
     std::vector<std::string> expected = emptyRows;
     expected.insert(expected.end(), WeaponOneRows.begin() + 15, WeaponOneRows.end());
     EXPECT_EQ(screenDifference(console, expected), "") << c.what;
@@ -143,7 +145,7 @@ TEST(WeaponScreen, AThreeCharacterNameStandsFromColumn22) {
   TemporaryGameDirectory game;
   auto bytes = fixtureFile();
   std::copy_n("Gun\0", 4, bytes.begin() + 15);
-  game.writeFile("OBPZ", bytes);
+  game.writeNationFiles(bytes);
   platform::TextConsole console;
   runToWeaponScreen(console);
   EXPECT_EQ(rowText(console, 3), "(a)  Weapon Name:     Gun");
@@ -156,7 +158,7 @@ TEST(WeaponScreen, NameBytesShowAsTheirGlyphs) {
   auto bytes = fixtureFile();
   const std::uint8_t name[] = {27, 7, 8, 9, 10, 13, 155, 0};
   std::copy(std::begin(name), std::end(name), bytes.begin() + 15);
-  game.writeFile("OBPZ", bytes);
+  game.writeNationFiles(bytes);
   platform::TextConsole console;
   runToWeaponScreen(console);
   for (int index = 0; index < 7; ++index) EXPECT_EQ(console.cell(3, 22 + index).glyph, name[index]);
@@ -165,7 +167,7 @@ TEST(WeaponScreen, NameBytesShowAsTheirGlyphs) {
 
 TEST(CommandLoop, KeysWithoutACommandChangeNothing) {
   TemporaryGameDirectory game;
-  game.writeFile("OBPZ", fixtureFile());
+  game.writeNationFiles(fixtureFile());
   std::vector<platform::KeyEvent> keys;
   for (int c :
        std::initializer_list<int>{'A', 'N', 'Q', 'Z', '0', '9', ' ', 13,  27,  8,   'o', 'p',
@@ -188,6 +190,7 @@ TEST(CommandLoop, KeysWithoutACommandChangeNothing) {
 
 TEST(CommandLoop, AltF10QuitsLikeQ) {
   TemporaryGameDirectory game;
+  game.writeNationFiles({});
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey, scanKey(113)});

@@ -35,6 +35,9 @@ class Terminal : public Keyboard {
   void beep() override;
   [[noreturn]] void breakProgram() override;
 
+  // Whether the terminal shows UTF-8 (otherwise ASCII stand-ins are drawn).
+  bool utf8() const { return utf8_; }
+
   // Shows the console: the cells changed since the last time, and the cursor.
   void present();
 

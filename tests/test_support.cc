@@ -123,6 +123,10 @@ void TemporaryGameDirectory::writeFile(const std::string& name,
             static_cast<std::streamsize>(bytes.size()));
 }
 
+void TemporaryGameDirectory::writeNationFiles(const std::vector<std::uint8_t>& bytes) const {
+  for (const char* name : {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"}) writeFile(name, bytes);
+}
+
 std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& name) const {
   std::ifstream in(path_ / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -136,7 +140,7 @@ namespace testing_support {
 
 std::optional<int> runEditorScript(platform::TextConsole& console, ScriptedKeyboard& keyboard) {
   try {
-    return app::runEditor(console, keyboard);
+    return app::runEditor(console, keyboard).status;
   } catch (const ScriptEnded&) {
     return std::nullopt;
   }

@@ -75,6 +75,8 @@ class TemporaryGameDirectory {
   const std::filesystem::path& path() const { return path_; }
   // Writes a file of that name with the given bytes.
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // Writes all five nation files with the same bytes.
+  void writeNationFiles(const std::vector<std::uint8_t>& bytes) const;
   // The bytes of a file in the directory.
   std::vector<std::uint8_t> readFile(const std::string& name) const;
 
