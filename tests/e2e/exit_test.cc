@@ -1,0 +1,156 @@
+// The editor's other ways to end: by a signal, without a terminal, and on its arguments.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/editor_session.h"
+#include "e2e/plain_run.h"
+#include "e2e/pty_terminal.h"
+#include "e2e/title_screen.h"
+
+namespace e2e {
+namespace {
+
+class EndingSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalTest, DiesByTheSignalWithTheTerminalRestored) {
+  PtyTerminal terminal(editorOptions());
+  ASSERT_TRUE(startAtTitle(terminal));
+  terminal.signal(GetParam());
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(GetParam()));
+  EXPECT_TRUE(terminalRestored(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The break key at a line read ends the program by SIGINT at once, the files untouched.
+TEST(BreakKeyTest, EndsTheProgramAtALineRead) {
+  PtyTerminal terminal(editorOptions());
+  ASSERT_TRUE(startAtTitle(terminal));
+  ASSERT_TRUE(terminal.send("x"));
+  ASSERT_TRUE(terminal.waitFor([&] { return showsTitleNoMore(terminal); }));
+  ASSERT_TRUE(terminal.send("s"));
+  ASSERT_TRUE(terminal.waitForRowText(22, "Enter Weapon Number")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send("12"));
+  ASSERT_TRUE(terminal.waitForRowText(23, "12")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send(keys::CtrlC));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGINT)) << terminal.screenDump();
+  EXPECT_TRUE(terminalRestored(terminal));
+  for (const char* name : NationFileNames) {
+    EXPECT_EQ(fileBytes(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
+  }
+}
+
+// What the program prints and how it ends for a command line.
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;  // expected start of standard output ("" for none)
+  std::string err;  // expected start of standard error ("" for none)
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::vector<CommandLineCase>& commandLineCases() {
+  static const std::vector<CommandLineCase> cases = {
+      {"Help", {"--help"}, 0, "usage: weapon-editor [--help | --version]\n", ""},
+      {"Version", {"--version"}, 0, "weapon-editor 1.0\n", ""},
+      {"UnknownOption", {"-x"}, 2, "", "weapon-editor: unknown argument '-x'\nusage: "},
+      {"UnknownWord", {"OBPZ"}, 2, "", "weapon-editor: unknown argument 'OBPZ'\nusage: "},
+      {"HelpAndMore", {"--help", "x"}, 2, "", "weapon-editor: unknown argument"},
+  };
+  return cases;
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+bool startsWith(const std::string& text, const std::string& start) {
+  return start.empty() ? text.empty() : text.compare(0, start.size(), start) == 0;
+}
+
+TEST_P(CommandLineTest, WithoutATerminal) {
+  const CommandLineCase& c = GetParam();
+  SessionOptions options = editorOptions();
+  options.arguments = c.arguments;
+  PlainRunResult result = runWithoutTerminal(options);
+  EXPECT_EQ(result.status, ExitStatus::exited(c.status));
+  EXPECT_TRUE(startsWith(result.out, c.out)) << result.out;
+  EXPECT_TRUE(startsWith(result.err, c.err)) << result.err;
+}
+
+// On a terminal the same text shows and the terminal is never taken over.
+TEST_P(CommandLineTest, OnATerminal) {
+  const CommandLineCase& c = GetParam();
+  SessionOptions options = editorOptions();
+  options.arguments = c.arguments;
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.start());
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(c.status));
+  std::string firstLine = (c.out.empty() ? c.err : c.out);
+  firstLine = firstLine.substr(0, firstLine.find('\n'));
+  EXPECT_TRUE(startsWith(terminal.rowText(0), firstLine)) << terminal.screenDump();
+  EXPECT_EQ(terminal.output().find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(terminalRestored(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(commandLineCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+constexpr const char* NoTerminalMessage =
+    "weapon-editor: standard input and output must be a terminal";
+
+TEST(NoTerminalTest, RefusesWithAMessageAndStatus1) {
+  PlainRunResult result = runWithoutTerminal(editorOptions(), "q");
+  EXPECT_EQ(result.status, ExitStatus::exited(1));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, std::string(NoTerminalMessage) + "\n");
+}
+
+// Only one of standard input and output is the terminal: the editor refuses as well, and
+// leaves the terminal alone.
+struct Redirection {
+  const char* name;
+  const char* shellText;
+};
+
+void PrintTo(const Redirection& redirection, std::ostream* out) {
+  *out << redirection.shellText;
+}
+
+class HalfTerminalTest : public ::testing::TestWithParam<Redirection> {};
+
+TEST_P(HalfTerminalTest, RefusesAsWell) {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {
+      "-c", std::string(R"("$0" )") + GetParam().shellText + R"(; echo "status $?")", EDITOR_PATH};
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(terminal.start());
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  EXPECT_EQ(terminal.rowText(0), NoTerminalMessage);
+  EXPECT_EQ(terminal.rowText(1), "status 1");
+  EXPECT_TRUE(terminalRestored(terminal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirections, HalfTerminalTest,
+                         ::testing::Values(Redirection{"InputNotATerminal", "</dev/null"},
+                                           Redirection{"OutputNotATerminal", ">/dev/null"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,94 @@
+#include "e2e/launch.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace e2e {
+
+namespace {
+
+// Settings of an instrumented build; they steer the sanitizers, not the program.
+constexpr std::array<const char*, 3> SanitizerVariables = {"ASAN_OPTIONS", "UBSAN_OPTIONS",
+                                                           "LSAN_OPTIONS"};
+
+std::filesystem::path makeTempDirectory() {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = "/tmp";
+  std::string pattern = (base / "weapon-editor-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+}  // namespace
+
+ExitStatus ExitStatus::fromWaitStatus(int status) {
+  if (WIFEXITED(status)) return exited(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return signalled(WTERMSIG(status));
+  return {};
+}
+
+std::string describe(const ExitStatus& status) {
+  switch (status.kind) {
+    case ExitStatus::Kind::Running:
+      return "running";
+    case ExitStatus::Kind::Exited:
+      return "exit " + std::to_string(status.value);
+    case ExitStatus::Kind::Signalled:
+      return "signal " + std::to_string(status.value) + " (" + strsignal(status.value) + ")";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+  return out << describe(status);
+}
+
+TempDirectory::TempDirectory() : path_(makeTempDirectory()) {}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+bool TempDirectory::writeFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream file(path_ / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
+
+ExecArray::ExecArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
+  for (std::string& text : strings_) pointers_.push_back(text.data());
+  pointers_.push_back(nullptr);
+}
+
+ExecArray commandLine(const SessionOptions& options) {
+  std::vector<std::string> words = {options.program};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  return ExecArray(std::move(words));
+}
+
+ExecArray environment(const SessionOptions& options, const std::filesystem::path& home) {
+  std::vector<std::string> variables = {"TERM=" + options.term, "LANG=" + options.locale,
+                                        "LC_ALL=" + options.locale, "HOME=" + home.string(),
+                                        "PATH=/usr/local/bin:/usr/bin:/bin"};
+  for (const char* name : SanitizerVariables) {
+    if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  }
+  return ExecArray(std::move(variables));
+}
+
+void resetSignalsInChild() {
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace e2e
