@@ -1,5 +1,6 @@
 #include "app/command_loop.h"
 
+#include "app/field_edit.h"
 #include "app/navigation.h"
 #include "app/startup.h"
 #include "app/weapon_list.h"
@@ -22,6 +23,7 @@ int signedCode(const std::string& key) {
 Step dispatchCommand(EditorState& state, const std::string& key) {
   int code = signedCode(key);
   if (code < 'a' || code > 'v') return Step::AwaitCommand;
+  if (int field = data::fieldIndexForKey(key[0]); field >= 0) return editField(state, field);
   switch (code) {
     case 'q':
       return quitEditor(state);

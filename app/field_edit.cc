@@ -1,0 +1,36 @@
+#include "app/field_edit.h"
+
+#include "app/edit_propagation.h"
+#include "console/line_input.h"
+#include "data/field_edit.h"
+#include "data/weapon_field.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::int16_t PromptRow = 22;
+
+// Reads the answer below the prompt: the name as typed, or a number, which the byte rule brings
+// into the field's one byte.
+data::FieldEdit readFieldEdit(EditorState& state, const data::WeaponField& field,
+                              std::int32_t offset) {
+  console::LineInput input(state.screen, state.keyboard);
+  if (field.kind == data::FieldKind::Name) return data::FieldEdit::ofName(offset, input.readText());
+  return data::FieldEdit::ofNumber(offset, input.readInt16());
+}
+
+}  // namespace
+
+// The prompt is written over the weapon screen as it stands; the redraw after the write
+// removes it.
+Step editField(EditorState& state, int fieldIndex) {
+  const data::WeaponField& field = data::WeaponFields[fieldIndex];
+  state.screen.placeCursor(PromptRow, 0);
+  state.screen.writeText(field.prompt);
+  state.screen.writeNewline();
+  data::FieldEdit edit = readFieldEdit(state, field, state.fieldCursor.positions[fieldIndex]);
+  return propagateEdit(state, edit);
+}
+
+}  // namespace app

@@ -1,0 +1,190 @@
+// Field edits typed on a terminal: the prompt, the bytes that reach the five nation files, the
+// break key at a prompt, and the warning for a file that does not take the edit.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "e2e/editor_session.h"
+#include "e2e/game_files.h"
+#include "e2e/pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An unprivileged user for the run that must be refused a file; root is never refused one.
+constexpr const char* Setpriv = "/usr/bin/setpriv";
+constexpr const char* NobodyId = "65534";
+
+// Five nation files with bytes of their own and a name for weapon 1, and the bytes each should
+// hold after the run.
+class EditGame {
+ public:
+  explicit EditGame(const TempDirectory& directory) : directory_(directory) {
+    for (std::size_t file = 0; file < NationFileNames.size(); ++file) {
+      std::string bytes(7200, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 11 + file * 43) % 254 + 1);
+      }
+      bytes.replace(15, 7, std::string("Pak 40\0", 7));
+      expected_[NationFileNames[file]] = bytes;
+    }
+  }
+  bool write() const {
+    for (const auto& [name, bytes] : expected_) {
+      if (!directory_.writeFile(name, bytes)) return false;
+    }
+    return true;
+  }
+  // Bytes that every file but `except` should now hold at an offset.
+  void expectWritten(std::size_t offset, const std::string& bytes, const std::string& except = "") {
+    for (auto& [name, content] : expected_) {
+      if (name != except) content.replace(offset, bytes.size(), bytes);
+    }
+  }
+  // The first byte of any file that is not as expected; empty when all are.
+  std::string differences() const {
+    for (const auto& [name, want] : expected_) {
+      std::ifstream in(directory_.path() / name, std::ios::binary);
+      std::string have{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (have.size() != want.size()) {
+        return name + " has " + std::to_string(have.size()) + " bytes";
+      }
+      auto [at, unused] = std::mismatch(have.begin(), have.end(), want.begin());
+      if (at != have.end()) return name + " differs at " + std::to_string(at - have.begin());
+    }
+    return "";
+  }
+
+ private:
+  const TempDirectory& directory_;
+  std::map<std::string, std::string> expected_;
+};
+
+// Passes the title and waits for the weapon screen of weapon 1.
+::testing::AssertionResult startOnWeaponScreen(PtyTerminal& terminal) {
+  if (!terminal.start()) return ::testing::AssertionFailure() << "cannot start the editor";
+  if (!terminal.waitForRowText(20, std::string(22, ' ') + "(press any key to continue)") ||
+      !terminal.send(" ") || !terminal.waitForRowText(3, "(a)  Weapon Name:     Pak 40")) {
+    return ::testing::AssertionFailure() << "no weapon screen:\n" << terminal.screenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Presses a command key and, once its "?" shows (the line read throws away keys typed before),
+// types the text; Enter too unless told otherwise.
+::testing::AssertionResult answer(PtyTerminal& terminal, std::string_view key,
+                                  std::string_view text, bool enter = true) {
+  if (!terminal.send(key) || !terminal.waitForRowText(23, "?") || !terminal.send(text) ||
+      (enter && !terminal.send(keys::Enter))) {
+    return ::testing::AssertionFailure() << "no prompt for " << key << ":\n"
+                                         << terminal.screenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(EditTest, TypedEditsReachAllFiveFilesAndShowOnTheRedrawnScreen) {
+  PtyTerminal terminal(editorOptions());
+  EditGame game(terminal.gameDirectory());
+  ASSERT_TRUE(game.write());
+  ASSERT_TRUE(startOnWeaponScreen(terminal));
+  ASSERT_TRUE(terminal.send("g"));
+  ASSERT_TRUE(terminal.waitForRowText(22, "Enter new range:")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.waitForRowText(23, "?"));
+  EXPECT_EQ(terminal.cursor(), (ScreenPosition{23, 1}));
+  ASSERT_TRUE(terminal.send("-1"));
+  ASSERT_TRUE(terminal.send(keys::Enter));
+  ASSERT_TRUE(terminal.waitForRowText(9, "(g)  Range:            255")) << terminal.screenDump();
+  ASSERT_TRUE(answer(terminal, "a", "Kampfwagenkanone 40"));
+  ASSERT_TRUE(terminal.waitForRowText(3, "(a)  Weapon Name:     Kampfwagenkanon"))
+      << terminal.screenDump();
+  ASSERT_TRUE(terminal.waitSettled());
+  EXPECT_EQ(terminal.rowText(22), "");
+  EXPECT_EQ(terminal.rowText(23), "");
+  game.expectWritten(6001, "\xFF");
+  game.expectWritten(15, "Kampfwagenkanon");
+  EXPECT_EQ(game.differences(), "");
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  EXPECT_TRUE(terminalRestored(terminal));
+}
+
+TEST(EditTest, CtrlCAtAPromptEndsTheEditorAndWritesNothing) {
+  for (std::string_view typed : {"c12", "aTiger"}) {
+    std::string_view key = typed.substr(0, 1);
+    std::string_view text = typed.substr(1);
+    PtyTerminal terminal(editorOptions());
+    EditGame game(terminal.gameDirectory());
+    ASSERT_TRUE(game.write());
+    ASSERT_TRUE(startOnWeaponScreen(terminal));
+    ASSERT_TRUE(answer(terminal, key, text, false));
+    ASSERT_TRUE(terminal.waitForRowText(23, "?" + std::string(text)));
+    ASSERT_TRUE(terminal.send(keys::CtrlC));
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGINT)) << terminal.screenDump();
+    EXPECT_TRUE(terminalRestored(terminal));
+    EXPECT_EQ(game.differences(), "") << typed;
+  }
+}
+
+// The editor as an unprivileged user when the tests run as root: root may write any file.
+SessionOptions unprivilegedOptions() {
+  SessionOptions options = editorOptions();
+  if (geteuid() != 0) return options;
+  options.arguments = {"--reuid=" + std::string(NobodyId), "--regid=" + std::string(NobodyId),
+                       "--clear-groups", options.program};
+  options.program = Setpriv;
+  return options;
+}
+
+// Lets every user into the game directory and write its files, but for OBMA, which is
+// read-only.
+void makeOnlyOBMAReadOnly(const TempDirectory& directory) {
+  constexpr fs::perms readable =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  constexpr fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(directory.path(), fs::perms::all);
+  for (const char* name : NationFileNames)
+    fs::permissions(directory.path() / name, readable | writable);
+  fs::permissions(directory.path() / "OBMA", readable);
+}
+
+TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedraw) {
+  if (geteuid() == 0 && access(Setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
+  PtyTerminal terminal(unprivilegedOptions());
+  EditGame game(terminal.gameDirectory());
+  ASSERT_TRUE(game.write());
+  makeOnlyOBMAReadOnly(terminal.gameDirectory());
+  ASSERT_TRUE(startOnWeaponScreen(terminal));
+  ASSERT_TRUE(answer(terminal, "g", "90"));
+  const std::string warning = "Not written: OBMA (Permission denied)";
+  ASSERT_TRUE(terminal.waitForRowText(24, warning)) << terminal.screenDump();
+  ASSERT_TRUE(terminal.waitForRowText(9, "(g)  Range:             90"));
+  for (int column = 0; column < 80; ++column) {
+    ScreenCell cell = terminal.cell(24, column);
+    bool text = column < static_cast<int>(warning.size());
+    // Blue on bright white, and light grey on black behind the text.
+    EXPECT_EQ(cell.foreground, text ? 4 : 7) << column;
+    EXPECT_EQ(cell.background, text ? 15 : 0) << column;
+  }
+  game.expectWritten(6001, std::string(1, 90), "OBMA");
+  EXPECT_EQ(game.differences(), "");
+  ASSERT_TRUE(terminal.send("s"));
+  ASSERT_TRUE(terminal.waitForRowText(23, "?"));
+  ASSERT_TRUE(terminal.send("1"));
+  ASSERT_TRUE(terminal.send(keys::Enter));
+  ASSERT_TRUE(terminal.waitForRowText(24, "")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+}
+
+}  // namespace
+}  // namespace e2e
