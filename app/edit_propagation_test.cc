@@ -15,12 +15,17 @@
 #include <sstream>
 
 #include "app/command_loop.h"
+#include "data/edit_writer.h"
 #include "test_support.h"
 
 namespace app {
 namespace {
 
+using data::EditWriteOrder;
+using data::WriteFailure;
+using data::writeWarningText;
 using platform::characterKey;
+using platform::NationFileAccess;
 using testing_support::AnyKey;
 using testing_support::rowAttributes;
 using testing_support::rowText;

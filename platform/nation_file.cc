@@ -69,6 +69,19 @@ bool NationFile::close() {
   return result == 0;
 }
 
+std::optional<NationFile> NationFileAccess::open(const std::string& name) {
+  return NationFile::openExisting(name);
+}
+
+bool NationFileAccess::write(const NationFile& file, std::int32_t offset,
+                             std::span<const std::uint8_t> bytes) {
+  return file.writeAt(offset, bytes);
+}
+
+bool NationFileAccess::close(NationFile& file) {
+  return file.close();
+}
+
 bool regularFileExists(const std::string& name) {
   struct stat info {};
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);

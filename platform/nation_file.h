@@ -35,6 +35,21 @@ class NationFile {
   int fd_ = -1;
 };
 
+// The file operations an edit is written with. The editor and the companion tool use this class
+// as it is, on the files of the working directory; tests derive from it to make an open, a write
+// or a close fail.
+class NationFileAccess {
+ public:
+  virtual ~NationFileAccess() = default;
+  // Opens an existing regular file for reading and writing; nullopt with errno set otherwise.
+  virtual std::optional<NationFile> open(const std::string& name);
+  // Writes all bytes at an offset; false with errno set if any of them was not written.
+  virtual bool write(const NationFile& file, std::int32_t offset,
+                     std::span<const std::uint8_t> bytes);
+  // Closes the file; false with errno set if the system reported an error.
+  virtual bool close(NationFile& file);
+};
+
 // Whether the working directory holds a regular file of that exact name (a symbolic link to one
 // counts); anything else, or any failure to look, counts as absent.
 bool regularFileExists(const std::string& name);
