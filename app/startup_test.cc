@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_support.h"
 
 namespace app {
@@ -88,13 +90,21 @@ TEST(TitleScreen, AKeyTypedBeforeTheTitleEndsTheWaitAtOnce) {
   EXPECT_EQ(runEditorScript(console, keyboard), 0);
 }
 
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 TEST(Quit, ClearsTheScreenHomesTheCursorAndEndsWithStatusZero) {
   TemporaryGameDirectory game;
   game.writeNationFiles(std::vector<std::uint8_t>(7000, 1));
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey, characterKey('q')});
+  int descriptorsBefore = openDescriptors();
   EXPECT_EQ(runEditorScript(console, keyboard), 0);
+  EXPECT_EQ(openDescriptors(), descriptorsBefore) << "a file was left open";
   EXPECT_EQ(console, platform::TextConsole{});
   EXPECT_EQ(game.readFile("OBPZ"), std::vector<std::uint8_t>(7000, 1));
 }
