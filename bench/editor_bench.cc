@@ -1,6 +1,8 @@
 // Benchmarks of the built editor on a pseudo-terminal of 80x25, read back through libvterm:
 // start-up to the complete title frame, the bytes of that frame, and the CPU the editor uses
-// while it waits at the title.
+// while it waits at the title; the key-to-frame latency and the bytes of a step with n and with
+// l, of a page of the weapon list and of the way back from its last stop; and the editor's own
+// CPU time per step with n.
 //
 // usage: editor_bench PATH_TO_WEAPON_EDITOR
 
@@ -13,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/game_files.h"
@@ -25,6 +28,14 @@ using e2e::Milliseconds;
 
 constexpr int StartupRuns = 20;
 constexpr Milliseconds IdleTime{5000};
+constexpr int StepRuns = 200;
+constexpr int ListRuns = 30;
+constexpr int CpuSteps = 1000;
+constexpr int LastWeapon = 245;
+constexpr int ListStops = 12;
+// A frame is complete once the editor has sent nothing for this long; the editor writes each
+// frame at once, so the gap only delays the measurement, it does not enter into it.
+constexpr Milliseconds QuietGap{25};
 
 struct StartupRun {
   double milliseconds = 0;
@@ -81,6 +92,146 @@ IdleRun runIdle(const std::string& editor) {
   return IdleRun{after - before, terminal.output().size() - bytesBefore};
 }
 
+// What one key brought: the time from writing it to the last byte of its output, and the bytes.
+struct Frame {
+  double milliseconds = 0;
+  std::size_t bytes = 0;
+};
+
+// Sends the key, waits for its first byte of output and reads on until the output has been
+// quiet for QuietGap; the time of the last byte read ends the frame. Nothing if no output came.
+std::optional<Frame> frameOfKey(e2e::PtyTerminal& terminal, std::string_view key) {
+  std::size_t seen = terminal.output().size();
+  const std::size_t before = seen;
+  auto more = [&] { return terminal.output().size() > seen; };
+  e2e::Clock::time_point sent = e2e::Clock::now();
+  if (!terminal.send(key) || !terminal.waitFor(more)) return std::nullopt;
+  e2e::Clock::time_point last;
+  do {
+    last = e2e::Clock::now();
+    seen = terminal.output().size();
+  } while (terminal.waitFor(more, QuietGap));
+  std::chrono::duration<double, std::milli> elapsed = last - sent;
+  return Frame{elapsed.count(), seen - before};
+}
+
+// Starts the editor on nation files whose weapons all differ and passes the title.
+bool startOnWeaponScreen(e2e::PtyTerminal& terminal) {
+  return e2e::writeNationFiles(terminal.gameDirectory(), e2e::numberedNationFile()) &&
+         terminal.start() && terminal.waitFor([&] { return e2e::showsTitle(terminal); }) &&
+         terminal.send(" ") && terminal.waitForRowText(20, "(q)  Quit") &&
+         terminal.waitSettled(Milliseconds(100));
+}
+
+bool showsWeapon(const e2e::PtyTerminal& terminal, int weapon) {
+  std::string row = terminal.rowText(2);
+  std::string number = " " + std::to_string(weapon);
+  return row.starts_with("Weapon Number:") && row.size() == 26 && row.ends_with(number);
+}
+
+// Presses the key `count` times, each after the frame of the one before, and checks that each
+// shows the weapon `next` gives; empty if a frame did not come or showed another weapon.
+std::vector<Frame> stepFrames(e2e::PtyTerminal& terminal, std::string_view key, int weapon,
+                              int (*next)(int), int count) {
+  std::vector<Frame> frames;
+  for (int step = 0; step < count; ++step) {
+    weapon = next(weapon);
+    std::optional<Frame> frame = frameOfKey(terminal, key);
+    if (!frame || !showsWeapon(terminal, weapon)) return {};
+    frames.push_back(*frame);
+  }
+  return frames;
+}
+
+int nextWeapon(int weapon) {
+  return weapon == LastWeapon ? 1 : weapon + 1;
+}
+
+int lastWeapon(int weapon) {
+  return weapon == 1 ? 1 : weapon - 1;
+}
+
+// Steps with n from weapon 1, and with l from weapon 245, StepRuns times each.
+std::vector<Frame> runSteps(const std::string& editor, std::string_view key) {
+  e2e::PtyTerminal terminal(editorOptions(editor));
+  if (!startOnWeaponScreen(terminal)) return {};
+  if (key == "n") return stepFrames(terminal, key, 1, nextWeapon, StepRuns);
+  if (!terminal.send("s") || !terminal.waitForRowText(23, "?") || !terminal.send("245\r") ||
+      !terminal.waitFor([&] { return showsWeapon(terminal, LastWeapon); }) ||
+      !terminal.waitSettled(Milliseconds(100))) {
+    return {};
+  }
+  return stepFrames(terminal, key, LastWeapon, lastWeapon, StepRuns);
+}
+
+// The frames of the list, ListRuns times through: v, the page turns and the way back.
+struct ListFrames {
+  std::vector<Frame> firstPages;
+  std::vector<Frame> pageTurns;
+  std::vector<Frame> returns;
+};
+
+const char* const ListPrompt = "Press (s) to select a weapon or any other key to continue";
+
+// Goes once through the list, from v to the weapon screen after its last stop.
+bool walkList(e2e::PtyTerminal& terminal, ListFrames& frames) {
+  std::optional<Frame> frame = frameOfKey(terminal, "v");
+  if (!frame || terminal.rowText(22) != ListPrompt) return false;
+  frames.firstPages.push_back(*frame);
+  for (int stop = 2; stop <= ListStops; ++stop) {
+    frame = frameOfKey(terminal, "x");
+    if (!frame || terminal.rowText(23) != ListPrompt) return false;
+    frames.pageTurns.push_back(*frame);
+  }
+  frame = frameOfKey(terminal, "x");
+  if (!frame || !showsWeapon(terminal, 1) || terminal.rowText(20) != "(q)  Quit") return false;
+  frames.returns.push_back(*frame);
+  return true;
+}
+
+std::optional<ListFrames> runList(const std::string& editor) {
+  e2e::PtyTerminal terminal(editorOptions(editor));
+  if (!startOnWeaponScreen(terminal)) return std::nullopt;
+  ListFrames frames;
+  for (int run = 0; run < ListRuns; ++run) {
+    if (!walkList(terminal, frames)) return std::nullopt;
+  }
+  return frames;
+}
+
+// Time the process has been on a processor, in nanoseconds, from the scheduler's statistics;
+// -1 if the system does not give them.
+long long runNanoseconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  long long nanoseconds = -1;
+  if (!(file >> nanoseconds)) return -1;
+  return nanoseconds;
+}
+
+struct CpuRun {
+  long ticks = -1;
+  long long nanoseconds = -1;
+};
+
+// The editor's CPU time over CpuSteps steps with n, each pressed once the one before has shown.
+CpuRun runStepCpu(const std::string& editor) {
+  e2e::PtyTerminal terminal(editorOptions(editor));
+  if (!startOnWeaponScreen(terminal)) return {};
+  long ticks = cpuTicks(terminal.pid());
+  long long nanoseconds = runNanoseconds(terminal.pid());
+  for (int step = 0, weapon = 1; step < CpuSteps; ++step) {
+    weapon = nextWeapon(weapon);
+    if (!terminal.send("n") || !terminal.waitFor([&] { return showsWeapon(terminal, weapon); })) {
+      return {};
+    }
+  }
+  terminal.waitSettled(QuietGap);
+  long ticksAfter = cpuTicks(terminal.pid());
+  long long nanosecondsAfter = runNanoseconds(terminal.pid());
+  if (ticks < 0 || ticksAfter < 0) return {};
+  return CpuRun{ticksAfter - ticks, nanoseconds < 0 ? -1 : nanosecondsAfter - nanoseconds};
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   std::size_t middle = values.size() / 2;
@@ -89,7 +240,7 @@ double median(std::vector<double> values) {
 }
 
 void printRow(const char* name, const std::string& value, const std::string& note) {
-  std::printf("%-44s %12s  %s\n", name, value.c_str(), note.c_str());
+  std::printf("%-56s %12s  %s\n", name, value.c_str(), note.c_str());
 }
 
 std::string number(double value, int decimals) {
@@ -126,6 +277,55 @@ bool reportIdle(const std::string& editor) {
   return true;
 }
 
+// The median latency and bytes of the frames, with the spread of the latency.
+void reportFrames(const std::string& what, const std::vector<Frame>& frames) {
+  std::vector<double> times;
+  std::vector<double> bytes;
+  for (const Frame& frame : frames) {
+    times.push_back(frame.milliseconds);
+    bytes.push_back(static_cast<double>(frame.bytes));
+  }
+  std::sort(times.begin(), times.end());
+  std::string spread = "90% " + number(times[times.size() * 9 / 10], 3) + ", min " +
+                       number(times.front(), 3) + ", " + std::to_string(times.size()) + " keys";
+  printRow((what + ": key to frame (median)").c_str(), number(median(times), 3) + " ms", spread);
+  printRow((what + ": bytes sent").c_str(), number(median(bytes), 0),
+           "median; max " + number(*std::max_element(bytes.begin(), bytes.end()), 0));
+}
+
+bool reportSteps(const std::string& editor) {
+  std::vector<Frame> next = runSteps(editor, "n");
+  std::vector<Frame> last = runSteps(editor, "l");
+  if (next.empty() || last.empty()) return false;
+  reportFrames("n, weapons 1 to " + std::to_string(StepRuns + 1), next);
+  reportFrames("l, weapons 245 to " + std::to_string(LastWeapon - StepRuns), last);
+  return true;
+}
+
+bool reportList(const std::string& editor) {
+  std::optional<ListFrames> frames = runList(editor);
+  if (!frames) return false;
+  reportFrames("v, first list page", frames->firstPages);
+  reportFrames("list page turn", frames->pageTurns);
+  reportFrames("last list stop to weapon screen", frames->returns);
+  return true;
+}
+
+bool reportStepCpu(const std::string& editor) {
+  CpuRun run = runStepCpu(editor);
+  if (run.ticks < 0) return false;
+  double tickMicroseconds = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::string steps = std::to_string(CpuSteps) + " steps";
+  printRow("editor CPU per n step (utime+stime)",
+           number(static_cast<double>(run.ticks) * tickMicroseconds / CpuSteps, 1) + " us",
+           std::to_string(run.ticks) + " ticks over " + steps);
+  if (run.nanoseconds < 0) return true;
+  printRow("editor CPU per n step (scheduler)",
+           number(static_cast<double>(run.nanoseconds) / 1000.0 / CpuSteps, 1) + " us",
+           "/proc/PID/schedstat over " + steps);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +337,10 @@ int main(int argc, char** argv) {
   printRow("benchmark", "value", "");
   if (!reportStartup(argv[1]) || !reportIdle(argv[1])) {
     std::fprintf(stderr, "editor_bench: the editor did not show its title screen\n");
+    return 1;
+  }
+  if (!reportSteps(argv[1]) || !reportList(argv[1]) || !reportStepCpu(argv[1])) {
+    std::fprintf(stderr, "editor_bench: the editor did not show the expected frames\n");
     return 1;
   }
   return 0;
