@@ -34,16 +34,12 @@ std::string numberRow(int weapon) {
 }
 
 // A scenario on the numbered weapons: the title passed, then the given keys.
-struct Scenario {
-  TemporaryGameDirectory game;
-  platform::TextConsole console;
-  ScriptedKeyboard keyboard;
-
-  Scenario() {
-    game.writeNationFiles(numberedWeapons());
-    keyboard.type({AnyKey});
+struct Scenario : testing_support::EditorScenario {
+  Scenario() : EditorScenario(numberedWeapons()) {}
+  void run() {
+    EditorScenario::run();
+    ASSERT_EQ(runResult, std::nullopt);
   }
-  void run() { ASSERT_EQ(runEditorScript(console, keyboard), std::nullopt); }
   // Marks a label cell, so that a later look shows whether the labels were written again.
   void markLabels() {
     keyboard.then([this] { console.storeCell(16, 0, '#', 0x0B); });

@@ -15,7 +15,6 @@ using testing_support::rowText;
 using testing_support::runEditorScript;
 using testing_support::screenDifference;
 using testing_support::ScriptedKeyboard;
-using testing_support::TemporaryGameDirectory;
 
 const std::string Prompt = "Press (s) to select a weapon or any other key to continue";
 
@@ -32,20 +31,17 @@ std::vector<std::uint8_t> listedWeapons() {
   return bytes;
 }
 
-struct ListScenario {
-  TemporaryGameDirectory game;
-  platform::TextConsole console;
-  ScriptedKeyboard keyboard;
-  ListScenario() {
-    game.writeNationFiles(listedWeapons());
-    keyboard.type({AnyKey});
-  }
+struct ListScenario : testing_support::EditorScenario {
+  ListScenario() : EditorScenario(listedWeapons()) {}
   // Types v and then one key at each of the first `pages` stops.
   void turnPages(int pages) {
     keyboard.type("v");
     for (int page = 0; page < pages; ++page) keyboard.type("x");
   }
-  void run() { ASSERT_EQ(runEditorScript(console, keyboard), std::nullopt); }
+  void run() {
+    EditorScenario::run();
+    ASSERT_EQ(runResult, std::nullopt);
+  }
 };
 
 TEST(WeaponList, FirstPage) {

@@ -47,22 +47,22 @@ std::string LineInput::readText() {
   return line;
 }
 
-std::int16_t LineInput::readInt16() {
+template <typename Number>
+Number LineInput::readNumber(std::optional<Number> (*parse)(std::string_view)) {
   for (;;) {
-    std::optional<std::int16_t> value = parseInt16(readLine());
+    std::optional<Number> value = parse(readLine());
     if (!value) continue;
     screen_.syncCursor();
     return *value;
   }
 }
 
+std::int16_t LineInput::readInt16() {
+  return readNumber(parseInt16);
+}
+
 std::int32_t LineInput::readInt32() {
-  for (;;) {
-    std::optional<std::int32_t> value = parseInt32(readLine());
-    if (!value) continue;
-    screen_.syncCursor();
-    return *value;
-  }
+  return readNumber(parseInt32);
 }
 
 std::optional<std::int16_t> parseInt16(std::string_view text) {

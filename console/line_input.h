@@ -28,6 +28,9 @@ class LineInput {
  private:
   // Writes "?", throws away waiting keys, reads a line and moves down a row.
   std::string readLine();
+  // Line reads until the parser accepts one.
+  template <typename Number>
+  Number readNumber(std::optional<Number> (*parse)(std::string_view));
 
   ConsoleScreen& screen_;
   platform::Keyboard& keyboard_;

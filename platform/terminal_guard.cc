@@ -66,6 +66,16 @@ void wake() {
   errno = saved;
 }
 
+// Takes the default action of a signal now, from inside a handler or out of one.
+void raiseWithDefaultAction(int signalNumber) {
+  signal(signalNumber, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signalNumber);
+}
+
 // Restores the terminal and dies by the same signal, with its default action.
 void onEndingSignal(int signalNumber) {
   restoreUserModes();
@@ -78,12 +88,7 @@ void onEndingSignal(int signalNumber) {
 void onStop(int) {
   int saved = errno;
   restoreUserModes();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTSTP);
+  raiseWithDefaultAction(SIGTSTP);
   // Running again after SIGCONT.
   signal(SIGTSTP, onStop);
   enterProgramModes();
@@ -159,12 +164,7 @@ WakeReasons takeWakeReasons() {
 
 void endByBreak() {
   restoreNow();
-  signal(SIGINT, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGINT);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGINT);
+  raiseWithDefaultAction(SIGINT);
   std::_Exit(130);
 }
 

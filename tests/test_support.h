@@ -97,3 +97,23 @@ std::optional<int> runEditorScript(platform::TextConsole& console, ScriptedKeybo
 inline constexpr platform::KeyEvent AnyKey = platform::characterKey(' ');
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// The whole editor on a game directory whose five nation files hold the given bytes, with the
+// title already passed in its script.
+struct EditorScenario {
+  explicit EditorScenario(const std::vector<std::uint8_t>& nationFile) {
+    game.writeNationFiles(nationFile);
+    keyboard.type({AnyKey});
+  }
+  // Runs the script; the editor is expected to be waiting for more when it runs out.
+  void run() { runResult = runEditorScript(console, keyboard); }
+
+  TemporaryGameDirectory game;
+  platform::TextConsole console;
+  ScriptedKeyboard keyboard;
+  std::optional<int> runResult;
+};
+
+}  // namespace testing_support

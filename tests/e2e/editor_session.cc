@@ -109,10 +109,14 @@ std::string numberField(int value) {
 }
 
 std::vector<std::string> numberedWeaponScreen(int weapon) {
+  return weaponScreen(weapon, numberedWeaponName(weapon), numberedWeaponValues(weapon));
+}
+
+std::vector<std::string> weaponScreen(int weapon, const std::string& name,
+                                      const WeaponValues& values) {
   std::vector<std::string> rows(WeaponScreenLabels.begin(), WeaponScreenLabels.end());
   rows[2] = labelled(rows[2], ValueColumn, numberField(weapon));
-  rows[3] = labelled(rows[3], NameColumn, numberedWeaponName(weapon));
-  WeaponValues values = numberedWeaponValues(weapon);
+  rows[3] = labelled(rows[3], NameColumn, name);
   for (std::size_t place = 0; place < values.size(); ++place) {
     std::string& row = rows[FirstValueRow + place];
     row = labelled(row, ValueColumn, numberField(values[place]));

@@ -32,6 +32,9 @@ inline constexpr ScreenPosition WeaponScreenCursor{15, 0};
 
 // A number as the editor shows it: right-justified in six columns.
 std::string numberField(int value);
+// The 25 rows of the weapon screen of a weapon with this number, name and values.
+std::vector<std::string> weaponScreen(int weapon, const std::string& name,
+                                      const WeaponValues& values);
 // The 25 rows of the weapon screen of this weapon of the numbered nation file.
 std::vector<std::string> numberedWeaponScreen(int weapon);
 
