@@ -35,3 +35,10 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs both programs and their manual pages under PREFIX; DESTDIR, when set, is put in front
+# of every path (for packaging), as cmake --install takes it from the environment.
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

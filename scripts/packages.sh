@@ -8,6 +8,9 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libgtest-dev libgmock-dev libvterm-dev
   libbenchmark-dev ncurses-term strace
+  hexedit valgrind
+  libcli11-dev nlohmann-json3-dev
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "table/weapon_table.h"
+
 // Made-up nation files for trying the editor out: the same invented weapon table in each of
 // the five, followed by further bytes that the editor never touches.
 namespace table {
-
-// The five nation file names.
-inline constexpr const char* NationFileNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
 
 // The bytes of one demo nation file: 245 invented weapons (names of 0 to 15 characters, a few of
 // exactly 15 and a few empty, values over 0 to 255), patterned filler everywhere else.

@@ -1,0 +1,294 @@
+// The subcommands on game directories: what they print, how they end, and every byte of every
+// nation file afterwards.
+
+#include "table/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "table/dump.h"
+#include "table/table_test_game.h"
+
+namespace table {
+namespace {
+
+using fixture::TableGame;
+
+// What one subcommand printed and how it ended.
+struct CommandRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// File operations that count the opens, so that a test can tell that nothing was written, and
+// refuse the writes into one file if asked to.
+class CountingFiles : public platform::NationFileAccess {
+ public:
+  std::optional<platform::NationFile> open(const std::string& name) override {
+    ++opens;
+    opened_ = name;
+    return NationFileAccess::open(name);
+  }
+  bool write(const platform::NationFile& file, std::int32_t offset,
+             std::span<const std::uint8_t> bytes) override {
+    if (opened_ != refused) return NationFileAccess::write(file, offset, bytes);
+    errno = EACCES;
+    return false;
+  }
+
+  int opens = 0;
+  std::string refused;
+
+ private:
+  std::string opened_;
+};
+
+CommandRun dump(const std::string& file, TableFormat format) {
+  std::ostringstream out, err;
+  int status = runDump(file, format, out, err);
+  return {status, out.str(), err.str()};
+}
+
+CommandRun diff() {
+  std::ostringstream out, err;
+  int status = runDiff(out, err);
+  return {status, out.str(), err.str()};
+}
+
+CommandRun sync(const std::string& from, CountingFiles& files, bool dryRun = false) {
+  std::ostringstream out, err;
+  int status = runSync(from, {dryRun, &files}, out, err);
+  return {status, out.str(), err.str()};
+}
+
+CommandRun import(const std::string& text, CountingFiles& files, bool dryRun = false) {
+  std::ostringstream out, err;
+  int status = runImport({"mod.csv", text}, {dryRun, &files}, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string rangeOf(int weapon) {
+  return std::to_string(readNationTable("OBPZ").weapons[weapon - 1].values[5]);
+}
+
+TEST(DumpCommand, PrintsTheTableOfTheNamedFile) {
+  TableGame game;
+  game.change(1, 0, std::string("Only in OBJA"), {"OBJA"});
+  CommandRun csv = dump("OBJA", TableFormat::Csv);
+  EXPECT_EQ(csv.status, ExitSuccess);
+  EXPECT_EQ(csv.out, dumpCsv(readNationTable("OBJA").weapons));
+  EXPECT_NE(csv.out.find("\n1,Only in OBJA,"), std::string::npos);
+  CommandRun json = dump("OBPZ", TableFormat::Json);
+  EXPECT_EQ(json.out, dumpJson(readNationTable("OBPZ").weapons));
+  EXPECT_EQ(json.err, "");
+}
+
+TEST(DumpCommand, FailsOnAFileWithoutAWholeTable) {
+  TableGame game;
+  game.remove("OBBR");
+  game.directory.writeFile("OBUS", fixture::Bytes(100));
+  EXPECT_EQ(dump("OBBR", TableFormat::Csv).err, "weapon-table: OBBR: missing\n");
+  CommandRun shortFile = dump("OBUS", TableFormat::Csv);
+  EXPECT_EQ(shortFile.status, ExitFailure);
+  EXPECT_EQ(shortFile.out, "");
+  EXPECT_EQ(shortFile.err,
+            "weapon-table: OBUS: too short for the weapon table (100 bytes of 7000)\n");
+}
+
+TEST(DiffCommand, EndsByWhetherTheFilesAgree) {
+  TableGame game;
+  EXPECT_EQ(diff().status, ExitSuccess);
+  EXPECT_EQ(diff().out, "");
+  game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  std::string range = rangeOf(12);
+  CommandRun differing = diff();
+  EXPECT_EQ(differing.status, ExitDifferent);
+  EXPECT_EQ(differing.out, "weapon 12, range: OBPZ " + range + ", OBBR 95, OBMA " + range +
+                               ", OBJA " + range + ", OBUS " + range + "\n");
+  EXPECT_EQ(differing.err, "");
+}
+
+TEST(DiffCommand, NamesMissingFilesAndComparesTheRest) {
+  TableGame game;
+  game.remove("OBMA");
+  game.remove("OBUS");
+  CommandRun agreeing = diff();
+  EXPECT_EQ(agreeing.status, ExitDifferent);
+  EXPECT_EQ(agreeing.out, "OBMA: missing\nOBUS: missing\n");
+  game.change(2, 1, std::uint8_t{0}, {"OBJA"});
+  EXPECT_NE(diff().out.find("\nweapon 2, projectileSize: OBPZ "), std::string::npos);
+  for (const char* name : {"OBPZ", "OBBR", "OBJA"}) game.remove(name);
+  CommandRun none = diff();
+  EXPECT_EQ(none.status, ExitFailure);
+  EXPECT_EQ(none.err,
+            "weapon-table: none of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS is here\n");
+}
+
+TEST(DiffCommand, FailsWhenAFileCannotBeReadWhole) {
+  TableGame game;
+  game.directory.writeFile("OBJA", fixture::Bytes(6000));
+  CommandRun run = diff();
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "weapon-table: OBJA: too short for the weapon table (6000 bytes of 7000)\n");
+}
+
+TEST(SyncCommand, MakesTheOthersAgreeAndTouchesNothingElse) {
+  TableGame game;
+  game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  game.change(9, 0, std::string("Drifted"), {"OBUS", "OBJA"});
+  std::string range = rangeOf(12);
+  CountingFiles files;
+  CommandRun run = sync("OBPZ", files);
+  EXPECT_EQ(run.status, ExitSuccess);
+  EXPECT_EQ(run.out, "weapon 9, weaponName: OBJA \"Drifted\" -> \"" + demoWeaponName(9) +
+                         "\", OBUS \"Drifted\" -> \"" + demoWeaponName(9) +
+                         "\"\nweapon 12, range: OBBR 95 -> " + range + "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(files.opens, 10);  // two changes, each into five files
+  game.expect(12, 6, static_cast<std::uint8_t>(std::stoi(range)));
+  game.expect(9, 0, demoWeaponName(9));
+  EXPECT_EQ(game.differences(), "");
+  EXPECT_EQ(diff().status, ExitSuccess);
+}
+
+TEST(SyncCommand, TakesTheFieldsOfTheNamedFile) {
+  TableGame game;
+  game.remove("OBMA");
+  game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  CountingFiles files;
+  CommandRun run = sync("OBBR", files);
+  EXPECT_EQ(run.status, ExitSuccess);
+  EXPECT_EQ(run.err, "weapon-table: OBMA is missing; left out\n");
+  game.expect(12, 6, std::uint8_t{95});
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(SyncCommand, WritesNothingOnADryRunOrWithoutTheSource) {
+  TableGame game;
+  game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  CountingFiles files;
+  CommandRun dry = sync("OBPZ", files, true);
+  EXPECT_EQ(dry.status, ExitSuccess);
+  EXPECT_EQ(dry.out, "weapon 12, range: OBBR 95 -> " + rangeOf(12) + "\n");
+  EXPECT_EQ(dry.err, "weapon-table: dry run: nothing was written\n");
+  game.remove("OBJA");
+  CommandRun sourceless = sync("OBJA", files);
+  EXPECT_EQ(sourceless.status, ExitFailure);
+  EXPECT_EQ(sourceless.err, "weapon-table: OBJA, the file to take the fields from, is missing\n");
+  EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(ImportCommand, ADumpImportedWritesNothing) {
+  TableGame game;
+  for (TableFormat format : {TableFormat::Csv, TableFormat::Json}) {
+    std::string table = dump("OBPZ", format).out;
+    CountingFiles files;
+    CommandRun run = import(table, files);
+    EXPECT_EQ(run.status, ExitSuccess);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(files.opens, 0);
+  }
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(ImportCommand, WritesWhatDiffersIntoEveryFileAndNothingElse) {
+  TableGame game;
+  game.remove("OBJA");
+  game.change(13, 6, std::uint8_t{1}, {"OBUS"});
+  std::string range12 = rangeOf(12), range13 = rangeOf(13);
+  CountingFiles files;
+  CommandRun run = import("number,weaponName,range\n12,Geschütz ☺,0\n13,\"a, \"\"b\"\"\"," +
+                              range13 + "\n1,Heavy Siege Gun," + rangeOf(1) + "\n",
+                          files);
+  EXPECT_EQ(run.status, ExitSuccess);
+  EXPECT_EQ(run.out, "weapon 12, weaponName: \"" + demoWeaponName(12) +
+                         "\" -> \"Geschütz ☺\"\nweapon 12, range: " + range12 +
+                         " -> 0\nweapon 13, weaponName: \"" + demoWeaponName(13) +
+                         "\" -> \"a, \\\"b\\\"\"\nweapon 13, range: OBUS 1 -> " + range13 +
+                         "\nweapon 1, weaponName: \"" + demoWeaponName(1) +
+                         "\" -> \"Heavy Siege Gun\"\n");
+  EXPECT_EQ(run.err, "weapon-table: OBJA is missing; left out\n");
+  EXPECT_EQ(files.opens, 25);
+  game.expect(12, 0, std::string("Gesch\x81tz \x01"));
+  game.expect(12, 6, std::uint8_t{0});
+  game.expect(13, 0, std::string("a, \"b\""));
+  game.expect(13, 6, static_cast<std::uint8_t>(std::stoi(range13)));
+  game.expect(1, 0, std::string("Heavy Siege Gun"));
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(ImportCommand, ChangesEveryFieldOfEveryWeaponByteForByte) {
+  TableGame game;
+  WeaponTable weapons = readNationTable("OBPZ").weapons;
+  for (int number = 1; number <= 245; ++number) {
+    WeaponRecord& weapon = weapons[number - 1];
+    // Names of every length from 0 to 15, and every byte but zero.
+    std::size_t length = number % 2 == 0 ? 15 : number % 15;
+    weapon.name = std::string(length, static_cast<char>(number % 2 == 0 ? number : 'o'));
+    for (std::uint8_t& value : weapon.values) value = static_cast<std::uint8_t>(~value);
+    for (int field = 0; field < data::FieldCount; ++field) {
+      game.expect(number, field, fieldValue(weapon, field));
+    }
+  }
+  CountingFiles files;
+  CommandRun run = import(dumpJson(weapons), files);
+  EXPECT_EQ(run.status, ExitSuccess) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 245 * 12);
+  EXPECT_EQ(game.differences(), "");
+  EXPECT_EQ(diff().status, ExitSuccess);
+}
+
+TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
+  TableGame game;
+  CountingFiles files;
+  CommandRun run =
+      import("number,range,weaponName\n12,90,Pak\n13,256,Flak\n14,1,€uro\n300,1,x\n", files);
+  EXPECT_EQ(run.status, ExitInvalid);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "weapon-table: mod.csv: line 3, range: expected a value from 0 to 255, found 256\n"
+            "weapon-table: mod.csv: line 4, weaponName: U+20AC is not in code page 437\n"
+            "weapon-table: mod.csv: line 5, number: expected a weapon number from 1 to 245, "
+            "found 300\n"
+            "weapon-table: nothing was written\n");
+  CommandRun broken = import("[{\"number\": 1,}]", files);
+  EXPECT_EQ(broken.status, ExitInvalid);
+  EXPECT_EQ(broken.err.substr(0, 52), "weapon-table: mod.csv: parse error at line 1, column");
+  EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
+  TableGame game;
+  std::string range = rangeOf(12);
+  CountingFiles files;
+  files.refused = "OBBR";
+  CommandRun run = import("number,range\n12,0\n", files);
+  EXPECT_EQ(run.status, ExitFailure);
+  EXPECT_EQ(run.out, "weapon 12, range: " + range + " -> 0\n");
+  EXPECT_EQ(run.err, "weapon-table: weapon 12, range: not written: OBBR (Permission denied)\n");
+  for (const char* name : {"OBPZ", "OBMA", "OBJA", "OBUS"}) {
+    game.expect(12, 6, std::uint8_t{0}, {name});
+  }
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(ImportCommand, ADryRunPrintsTheChangesAndWritesNothing) {
+  TableGame game;
+  CountingFiles files;
+  CommandRun run = import("number,range\n12,0\n", files, true);
+  EXPECT_EQ(run.status, ExitSuccess);
+  EXPECT_EQ(run.out, "weapon 12, range: " + rangeOf(12) + " -> 0\n");
+  EXPECT_EQ(run.err, "weapon-table: dry run: nothing was written\n");
+  EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(game.differences(), "");
+}
+
+}  // namespace
+}  // namespace table

@@ -1,0 +1,123 @@
+#include "table/csv.h"
+
+namespace table {
+
+namespace {
+
+// Reads a text record by record, field by field, keeping the line it has reached.
+class CsvParser {
+ public:
+  explicit CsvParser(std::string_view text) : text_(text) {}
+
+  CsvRead parse() {
+    while (result_.error.empty() && at_ < text_.size()) parseRecord();
+    return std::move(result_);
+  }
+
+ private:
+  void parseRecord() {
+    CsvRecord record{line_, {}};
+    do {
+      record.fields.push_back(peek() == '"' ? quotedField() : plainField());
+    } while (result_.error.empty() && endOfField());
+    if (result_.error.empty()) result_.records.push_back(std::move(record));
+  }
+
+  // After a field: true when a comma leads on to another field of the record; false when the
+  // record ends at a line break or the end of the text, or on a fault.
+  bool endOfField() {
+    if (at_ == text_.size()) return false;
+    if (peek() == ',') {
+      ++at_;
+      return true;
+    }
+    if (!lineBreak()) fail("expected a comma or the end of the line after a closing quote");
+    return false;
+  }
+
+  // Moves past a line break at the current place, if there is one.
+  bool lineBreak() {
+    std::size_t length = peek() == '\n' ? 1 : text_.substr(at_, 2) == "\r\n" ? 2 : 0;
+    if (length == 0) return false;
+    at_ += length;
+    ++line_;
+    return true;
+  }
+
+  // A field that does not begin with a quote: everything up to a comma or a line break.
+  std::string plainField() {
+    std::size_t start = at_;
+    while (at_ < text_.size() && peek() != ',' && peek() != '\n' && peek() != '\r') {
+      if (peek() == '"') return fail("a quote inside a field that does not begin with one");
+      ++at_;
+    }
+    std::string field(text_.substr(start, at_ - start));
+    if (peek() == '\r' && text_.substr(at_, 2) != "\r\n") {
+      return fail("a carriage return outside quotes");
+    }
+    return field;
+  }
+
+  // A field in quotes, in which a doubled quote stands for one.
+  std::string quotedField() {
+    int opened = line_;
+    std::string field;
+    for (++at_; at_ < text_.size(); ++at_) {
+      if (peek() == '"' && text_.substr(at_, 2) != "\"\"") {
+        ++at_;
+        return field;
+      }
+      if (peek() == '"') ++at_;
+      if (peek() == '\n') ++line_;
+      field += peek();
+    }
+    line_ = opened;
+    return fail("a quoted field that is never closed");
+  }
+
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+
+  // Records the fault and stops the reading; gives an empty field for the caller to return.
+  std::string fail(const std::string& fault) {
+    if (result_.error.empty()) result_.error = "line " + std::to_string(line_) + ": " + fault;
+    at_ = text_.size();
+    return "";
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  CsvRead result_;
+};
+
+bool needsQuotes(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (!needsQuotes(text)) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string csvRecord(const std::vector<std::string>& fields) {
+  std::string record;
+  for (std::size_t index = 0; index < fields.size(); ++index) {
+    if (index > 0) record += ',';
+    record += csvField(fields[index]);
+  }
+  return record + '\n';
+}
+
+CsvRead parseCsv(std::string_view text) {
+  return CsvParser(text).parse();
+}
+
+}  // namespace table

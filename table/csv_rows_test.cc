@@ -1,0 +1,65 @@
+#include "table/csv_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace table {
+namespace {
+
+RowCell bare(std::string text) {
+  return {RowCell::Kind::Bare, std::move(text)};
+}
+
+TEST(ImportCsvRows, NamesEachCellByItsColumn) {
+  RowsRead read = rowsFromCsv("number,range,weaponName\n12,90,\"Pak, 40\"\n\n13,7,\n");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(
+      read.rows[0],
+      (TableRow{2,
+                {{"number", bare("12")}, {"range", bare("90")}, {"weaponName", bare("Pak, 40")}},
+                ""}));
+  EXPECT_EQ(read.rows[1].line, 4);
+  EXPECT_EQ(read.rows[1].cells[2].second, bare(""));
+}
+
+TEST(ImportCsvRows, ARecordOfAnotherLengthIsARowWithAFault) {
+  RowsRead read = rowsFromCsv("number,range\n1,2,3\n4\n5,6\n");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 3u);
+  EXPECT_EQ(read.rows[0].fault, "3 fields where the header has 2");
+  EXPECT_EQ(read.rows[1].fault, "1 fields where the header has 2");
+  EXPECT_EQ(read.rows[1].line, 3);
+  EXPECT_EQ(read.rows[2].fault, "");
+}
+
+TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"", {"no header line"}},
+      {"range,accuracy\n1,2\n", {"line 1: no column number"}},
+      {"number,rnage\n1,2\n", {"line 1: unknown column \"rnage\""}},
+      {"number,Range\n", {"line 1: unknown column \"Range\""}},
+      {"number,range,range\n", {"line 1: column range appears twice"}},
+      {"number,,x\x1B\n", {"line 1: unknown column \"\"", "line 1: unknown column \"x\\u001B\""}},
+      {"number,\"ra\"nge\n",
+       {"line 1: expected a comma or the end of the line after a closing "
+        "quote"}},
+  };
+  for (const Case& c : cases) {
+    RowsRead read = rowsFromCsv(c.text);
+    EXPECT_EQ(read.errors, c.errors) << c.text;
+    EXPECT_TRUE(read.rows.empty()) << c.text;
+  }
+}
+
+TEST(ImportCsvRows, KeepsTheRowsBeforeAFaultOfTheText) {
+  RowsRead read = rowsFromCsv("number\n1\n2\n\"3\n");
+  EXPECT_EQ(read.errors, std::vector<std::string>{"line 4: a quoted field that is never closed"});
+  EXPECT_EQ(read.rows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace table

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table/nation_tables.h"
+
+// Where the nation files have drifted apart: the editor's fields of weapons 1 to 245 compared
+// across the files that are there.
+namespace table {
+
+// One field of one weapon on which the files do not agree.
+struct Difference {
+  int weapon = 0;
+  int field = 0;                  // index in WeaponFields
+  std::vector<FileValue> values;  // what each file read holds, in the order of NationFileNames
+
+  bool operator==(const Difference&) const = default;
+};
+
+// Every difference, by weapon number and then in the order of WeaponFields. Names are compared
+// as the editor reads them: bytes of a slot behind the zero that ends the name do not count.
+std::vector<Difference> findDifferences(const NationTables& tables);
+
+// "weapon 12, range: OBPZ 90, OBBR 95, OBMA 90, OBJA 90, OBUS 90".
+std::string differenceLine(const Difference& difference);
+
+}  // namespace table

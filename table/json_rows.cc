@@ -1,0 +1,132 @@
+#include "table/json_rows.h"
+
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace table {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Walks the text for the JSON reader and counts the line breaks it passes. The reader takes one
+// character at a time and none ahead, so when it reports a '{' the count is that brace's line.
+class LineCountingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  LineCountingIterator() = default;
+  LineCountingIterator(const char* at, int* line) : at_(at), line_(line) {}
+
+  reference operator*() const { return *at_; }
+  LineCountingIterator& operator++() {
+    if (*at_ == '\n') ++*line_;
+    ++at_;
+    return *this;
+  }
+  LineCountingIterator operator++(int) {
+    LineCountingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const LineCountingIterator& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_ = nullptr;
+  int* line_ = nullptr;
+};
+
+// Takes the reader's events and keeps the objects of the top-level list as rows. Depth 1 is
+// inside that list, depth 2 inside one of its elements, deeper inside a value of an element.
+class RowCollector {
+ public:
+  explicit RowCollector(const int& line) : line_(line) {}
+
+  bool null() { return value({RowCell::Kind::Other, "null"}); }
+  bool boolean(bool flag) { return value({RowCell::Kind::Other, flag ? "true" : "false"}); }
+  bool number_integer(Json::number_integer_t number) { return whole(std::to_string(number)); }
+  bool number_unsigned(Json::number_unsigned_t number) { return whole(std::to_string(number)); }
+  bool number_float(Json::number_float_t, const Json::string_t& text) {
+    return value({RowCell::Kind::Other, text});
+  }
+  bool string(Json::string_t& text) { return value({RowCell::Kind::Text, text}); }
+  bool binary(Json::binary_t&) { return value({RowCell::Kind::Other, "binary data"}); }
+  bool key(Json::string_t& name) {
+    key_ = name;
+    return true;
+  }
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error);
+
+  RowsRead read;
+
+ private:
+  bool whole(std::string digits) { return value({RowCell::Kind::Number, std::move(digits)}); }
+  bool value(RowCell cell);
+  bool open(bool object);
+  bool close();
+  void notAWeapon() { read.rows.push_back({line_, {}, "a weapon must be an object { }"}); }
+  std::string lineText() const { return "line " + std::to_string(line_); }
+
+  const int& line_;
+  int depth_ = 0;
+  bool inWeapon_ = false;
+  std::string key_;
+  TableRow row_;
+};
+
+bool RowCollector::value(RowCell cell) {
+  if (depth_ == 0) read.errors.push_back(lineText() + ": expected a list of weapons in [ ]");
+  if (depth_ == 1) notAWeapon();
+  if (depth_ == 2 && inWeapon_) row_.cells.push_back({key_, std::move(cell)});
+  return depth_ != 0;
+}
+
+bool RowCollector::open(bool object) {
+  if (depth_ == 0 && object) return value({});
+  if (depth_ == 1 && !object) notAWeapon();
+  if (depth_ == 1 && object) {
+    inWeapon_ = true;
+    row_ = {line_, {}, ""};
+  }
+  if (depth_ == 2) value({RowCell::Kind::Other, object ? "an object" : "a list"});
+  ++depth_;
+  return true;
+}
+
+bool RowCollector::close() {
+  --depth_;
+  if (depth_ == 1 && inWeapon_) {
+    read.rows.push_back(std::move(row_));
+    inWeapon_ = false;
+  }
+  return true;
+}
+
+// The reader's message without its exception tag: "parse error at line 3, column 14: ...".
+bool RowCollector::parse_error(std::size_t, const std::string&,
+                               const nlohmann::detail::exception& error) {
+  std::string message = error.what();
+  std::size_t tagEnd = message.find("] ");
+  read.errors.push_back(tagEnd == std::string::npos ? message : message.substr(tagEnd + 2));
+  return false;
+}
+
+}  // namespace
+
+RowsRead rowsFromJson(std::string_view text) {
+  int line = 1;
+  RowCollector collector(line);
+  LineCountingIterator begin(text.data(), &line), end(text.data() + text.size(), &line);
+  Json::sax_parse(begin, end, &collector);
+  return std::move(collector.read);
+}
+
+}  // namespace table

@@ -1,0 +1,81 @@
+#include "table/json_rows.h"
+
+#include <gtest/gtest.h>
+
+namespace table {
+namespace {
+
+RowCell cell(RowCell::Kind kind, std::string text) {
+  return {kind, std::move(text)};
+}
+
+TEST(ImportJsonRows, FindsEachWeaponByTheLineOfItsBrace) {
+  RowsRead read = rowsFromJson(
+      "[\n"
+      "  {\"number\": 12, \"weaponName\": \"Pak 40\"},\n"
+      "\n"
+      "  {\n"
+      "    \"number\": 13,\n"
+      "    \"range\": 90\n"
+      "  }, {\"number\": 14}\n"
+      "]\n");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 3u);
+  EXPECT_EQ(read.rows[0], (TableRow{2,
+                                    {{"number", cell(RowCell::Kind::Number, "12")},
+                                     {"weaponName", cell(RowCell::Kind::Text, "Pak 40")}},
+                                    ""}));
+  EXPECT_EQ(read.rows[1].line, 4);
+  EXPECT_EQ(read.rows[2].line, 7);
+}
+
+TEST(ImportJsonRows, KeepsEveryKindOfValueForTheCheck) {
+  RowsRead read = rowsFromJson(
+      "[{\"a\": -3, \"b\": 2.5, \"c\": true, \"d\": null, \"e\": {\"x\": 1}, \"f\": [1, 2],"
+      " \"g\": \"\\u263A\", \"a\": 1e2}]");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 1u);
+  const std::vector<std::pair<std::string, RowCell>> cells = {
+      {"a", cell(RowCell::Kind::Number, "-3")},       {"b", cell(RowCell::Kind::Other, "2.5")},
+      {"c", cell(RowCell::Kind::Other, "true")},      {"d", cell(RowCell::Kind::Other, "null")},
+      {"e", cell(RowCell::Kind::Other, "an object")}, {"f", cell(RowCell::Kind::Other, "a list")},
+      {"g", cell(RowCell::Kind::Text, "☺")},          {"a", cell(RowCell::Kind::Other, "1e2")},
+  };
+  EXPECT_EQ(read.rows[0].cells, cells);
+}
+
+TEST(ImportJsonRows, AnElementThatIsNoObjectIsARowWithAFault) {
+  RowsRead read = rowsFromJson("[\n 5,\n [ {\"number\": 1} ],\n {\"number\": 2}\n]");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 3u);
+  EXPECT_EQ(read.rows[0], (TableRow{2, {}, "a weapon must be an object { }"}));
+  EXPECT_EQ(read.rows[1], (TableRow{3, {}, "a weapon must be an object { }"}));
+  EXPECT_EQ(read.rows[2].line, 4);
+}
+
+TEST(ImportJsonRows, RefusesTextThatIsNoListOfWeapons) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"{\"number\": 1}", "line 1: expected a list of weapons in [ ]"},
+      {"\n\"weapons\"", "line 2: expected a list of weapons in [ ]"},
+      {"",
+       "parse error at line 1, column 1: syntax error while parsing value - unexpected end "
+       "of input; expected '[', '{', or a literal"},
+      {"[\n{\"number\": 1,}\n]",
+       "parse error at line 2, column 14: syntax error while parsing "
+       "object key - unexpected '}'; expected string literal"},
+      {"[] []",
+       "parse error at line 1, column 4: syntax error while parsing value - unexpected "
+       "'['; expected end of input"},
+  };
+  for (const Case& c : cases) {
+    RowsRead read = rowsFromJson(c.text);
+    EXPECT_EQ(read.errors, std::vector<std::string>{c.error}) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace table

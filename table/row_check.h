@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table/table_rows.h"
+#include "table/weapon_table.h"
+
+// The check of an imported weapon table, every row of it, before anything is written.
+namespace table {
+
+// One weapon of an imported table that passed the check: its number and the fields it gives.
+struct WeaponUpdate {
+  int line = 0;
+  int number = 0;
+  std::array<std::optional<FieldValue>, data::FieldCount> fields;  // nullopt: not given
+
+  bool operator==(const WeaponUpdate&) const = default;
+};
+
+// The weapons of the rows that passed, and a fault for everything wrong in the others.
+struct CheckedRows {
+  std::vector<WeaponUpdate> weapons;
+  std::vector<std::string> errors;
+};
+
+// Checks each row: keys "number" and the field names of WeaponFields, each at most once; a
+// weapon number from 1 to 245 that no other row has; a name of at most 15 characters that code
+// page 437 holds; values from 0 to 255. A row may leave out any field but the number. Each
+// fault names the line and the field: "line 7, range: expected a value from 0 to 255, found
+// 300".
+CheckedRows checkRows(const std::vector<TableRow>& rows);
+
+}  // namespace table

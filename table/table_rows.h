@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A weapon table file as it is read for an import, before any of it is checked: rows of named
+// cells, each row with the line of the file it begins on.
+namespace table {
+
+// The two forms a weapon table is written in.
+enum class TableFormat { Csv, Json };
+
+// One value of a row as the file gives it.
+struct RowCell {
+  enum class Kind {
+    Bare,    // a CSV field: a name or a number, as the column wants
+    Text,    // a JSON string
+    Number,  // a JSON whole number, in decimal
+    Other,   // any other JSON value: a fraction, true, false, null, an object, a list
+  };
+  Kind kind = Kind::Bare;
+  std::string text;  // the content; for Other the JSON text or "an object", "a list"
+
+  bool operator==(const RowCell&) const = default;
+};
+
+// One weapon of the file: the column or key of each cell with the cell, in file order.
+struct TableRow {
+  int line = 0;
+  std::vector<std::pair<std::string, RowCell>> cells;
+  std::string fault;  // why the row could not be read as a weapon at all (it has no cells then)
+
+  bool operator==(const TableRow&) const = default;
+};
+
+// The rows of a file and the faults that concern the whole file: a bad header, text that cannot
+// be read on from some line.
+struct RowsRead {
+  std::vector<TableRow> rows;
+  std::vector<std::string> errors;  // each naming its line
+};
+
+// Reads a weapon table in either form: a text that begins with '[' or '{' (after any white
+// space) as JSON, any other as CSV. A UTF-8 byte order mark at the start is passed over.
+RowsRead readTableRows(std::string_view text);
+
+}  // namespace table

@@ -1,0 +1,121 @@
+#include "table/weapon_name.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "data/weapon_field.h"
+#include "platform/cp437.h"
+
+namespace table {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t character) {
+  auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
+  std::uint32_t code = character;
+  if (code < 0x80) {
+    out += byte(code);
+  } else if (code < 0x800) {
+    out += {byte(0xC0 | code >> 6), byte(0x80 | (code & 0x3F))};
+  } else if (code < 0x10000) {
+    out += {byte(0xE0 | code >> 12), byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+  } else {
+    out += {byte(0xF0 | code >> 18), byte(0x80 | (code >> 12 & 0x3F)),
+            byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+  }
+}
+
+// The number of bytes of the character a lead byte starts, or 0 when it starts none.
+std::size_t sequenceLength(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes the character at `at` and moves past it; nullopt (not moving) for bytes that are not
+// well-formed UTF-8: a stray or missing continuation byte, an overlong form, a surrogate, or a
+// code above U+10FFFF.
+std::optional<char32_t> decodeAt(std::string_view text, std::size_t& at) {
+  auto lead = static_cast<std::uint8_t>(text[at]);
+  std::size_t length = sequenceLength(lead);
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  constexpr std::uint8_t LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t code = lead & LeadBits[length];
+  for (std::size_t index = 1; index < length; ++index) {
+    auto next = static_cast<std::uint8_t>(text[at + index]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (next & 0x3F);
+  }
+  if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  at += length;
+  return code;
+}
+
+std::string codeText(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+bool isControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+// One character of a quoted text, or a \u or \x escape for what must not reach a terminal.
+void appendQuoted(std::string& out, std::optional<char32_t> code, std::uint8_t byte) {
+  char escape[8];
+  if (!code) {
+    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    out += escape;
+  } else if (isControl(*code)) {
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(*code));
+    out += escape;
+  } else {
+    if (*code == '"' || *code == '\\') out += '\\';
+    appendUtf8(out, *code);
+  }
+}
+
+}  // namespace
+
+std::string nameAsUtf8(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes)
+    appendUtf8(text, platform::cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  return text;
+}
+
+NameFromText nameFromUtf8(std::string_view text) {
+  NameFromText name;
+  for (std::size_t at = 0; at < text.size();) {
+    std::optional<char32_t> code = decodeAt(text, at);
+    if (!code) return {"", "not valid UTF-8"};
+    std::optional<std::uint8_t> byte = platform::unicodeToCp437(*code);
+    if (!byte) return {"", codeText(*code) + " is not in code page 437"};
+    name.bytes += static_cast<char>(*byte);
+  }
+  if (name.bytes.size() > static_cast<std::size_t>(data::NameFieldSize)) {
+    return {"", std::to_string(name.bytes.size()) + " characters, more than the 15 of a name"};
+  }
+  return name;
+}
+
+std::string quotedText(std::string_view text, std::size_t limit) {
+  std::string out = "\"";
+  std::size_t at = 0;
+  while (at < text.size() && at < limit) {
+    auto byte = static_cast<std::uint8_t>(text[at]);
+    std::optional<char32_t> code = decodeAt(text, at);
+    if (!code) ++at;
+    appendQuoted(out, code, byte);
+  }
+  return out + (at < text.size() ? "...\"" : "\"");
+}
+
+}  // namespace table

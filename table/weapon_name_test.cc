@@ -1,0 +1,80 @@
+#include "table/weapon_name.h"
+
+#include <gtest/gtest.h>
+
+namespace table {
+namespace {
+
+TEST(TableName, EveryByteOfANameComesBackFromItsUtf8) {
+  for (int byte = 1; byte < 256; ++byte) {
+    std::string name(1, static_cast<char>(byte));
+    NameFromText back = nameFromUtf8(nameAsUtf8(name));
+    EXPECT_EQ(back.fault, "") << byte;
+    EXPECT_EQ(back.bytes, name) << byte;
+  }
+}
+
+TEST(TableName, ShowsEachByteAsItsGlyph) {
+  EXPECT_EQ(nameAsUtf8("Gesch\x81tz 7"), "Geschütz 7");
+  EXPECT_EQ(nameAsUtf8("\x01\x0A\x7F\xB3\xE1\xFF"), "☺◙⌂│ß\u00A0");
+  EXPECT_EQ(nameAsUtf8(""), "");
+}
+
+TEST(TableName, TakesFifteenCharactersOfAnyWidthAndNoMore) {
+  EXPECT_EQ(nameFromUtf8("ßßßßßßßßßßßßßßß").bytes, std::string(15, '\xE1'));
+  EXPECT_EQ(nameFromUtf8("☺☺☺☺☺☺☺☺☺☺☺☺☺☺☺").bytes, std::string(15, '\x01'));
+  EXPECT_EQ(nameFromUtf8("  spaced  ").bytes, "  spaced  ");
+  EXPECT_EQ(nameFromUtf8("Kampfwagenkanone").fault, "16 characters, more than the 15 of a name");
+}
+
+TEST(TableName, RefusesTextThatIsNoName) {
+  struct Case {
+    std::string text;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"Caf\xC3", "not valid UTF-8"},           // cut short
+      {"\x80", "not valid UTF-8"},              // a continuation byte alone
+      {"\xC1\x81", "not valid UTF-8"},          // "A" in an overlong form
+      {"\xE0\x80\xAF", "not valid UTF-8"},      // "/" in an overlong form
+      {"\xED\xA0\x80", "not valid UTF-8"},      // a surrogate
+      {"\xF4\x90\x80\x80", "not valid UTF-8"},  // above U+10FFFF
+      {"\xE2\x82"
+       "x",
+       "not valid UTF-8"},  // a continuation byte missing
+      {"5 \xE2\x82\xAC", "U+20AC is not in code page 437"},
+      {"tab\there", "U+0009 is not in code page 437"},
+      {std::string("a\0b", 3), "U+0000 is not in code page 437"},
+      {"\xF0\x9F\x92\xA3", "U+1F4A3 is not in code page 437"},
+  };
+  for (const Case& c : cases) {
+    NameFromText name = nameFromUtf8(c.text);
+    EXPECT_EQ(name.fault, c.fault) << c.text;
+    EXPECT_EQ(name.bytes, "") << c.text;
+  }
+}
+
+TEST(TableName, QuotesTextSoThatNothingReachesATerminalAsAControl) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"88mm Flak", std::string::npos, "\"88mm Flak\""},
+      {"say \"hi\" \\o/", std::string::npos, "\"say \\\"hi\\\" \\\\o/\""},
+      {"\x1B[2J\x7F", std::string::npos, "\"\\u001B[2J\\u007F\""},
+      {"\xC2\x9B"
+       "1m",
+       std::string::npos, "\"\\u009B1m\""},
+      {"bad \xFF byte", std::string::npos, "\"bad \\xFF byte\""},
+      {"Geschütz", std::string::npos, "\"Geschütz\""},
+      {"abcdefgh", 3, "\"abc...\""},
+      {"ßßß", 3, "\"ßß...\""},
+      {"abc", 3, "\"abc\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(quotedText(c.text, c.limit), c.quoted) << c.text;
+}
+
+}  // namespace
+}  // namespace table

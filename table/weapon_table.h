@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/field_edit.h"
+#include "data/weapon_field.h"
+
+// The weapon table of one nation file as plain records: the 245 weapons the editor shows, each
+// with its name and eleven values, read by the editor's own rules.
+namespace table {
+
+// The five nation files, in the order the tool lists them.
+inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "OBMA", "OBJA",
+                                                               "OBUS"};
+inline constexpr int NationCount = static_cast<int>(NationFileNames.size());
+
+// The bytes a nation file needs to hold its whole weapon table, offsets 0 to 6999.
+inline constexpr std::size_t WeaponTableSize = 7000;
+
+// One weapon as the editor shows it.
+struct WeaponRecord {
+  std::string name;  // 0 to 15 bytes of code page 437, none of them zero
+  std::array<std::uint8_t, data::ValueCount> values{};  // projectileSize to unknownC
+
+  bool operator==(const WeaponRecord&) const = default;
+};
+
+// Weapons 1 to 245 of one file; weapon n is at index n - 1.
+using WeaponTable = std::vector<WeaponRecord>;
+
+// What one field of a weapon holds: a name's bytes or a one-byte value.
+using FieldValue = std::variant<std::string, std::uint8_t>;
+
+// How reading the table of a nation file went.
+enum class TableStatus { Read, Missing, Unreadable, TooShort };
+
+// The table of one nation file, or why there is none.
+struct TableRead {
+  TableStatus status = TableStatus::Missing;
+  WeaponTable weapons;   // 245 records when status is Read
+  int error = 0;         // the errno value of an unreadable file
+  std::size_t size = 0;  // the bytes a file too short holds
+};
+
+// Opens a nation file of the working directory by its name and reads weapons 1 to 245. A name
+// that is not a regular file there is Missing; a file that cannot be opened for reading and
+// writing is Unreadable; one shorter than WeaponTableSize is TooShort.
+TableRead readNationTable(const std::string& name);
+
+// What is wrong with a file that was not Read: "OBBR: Permission denied", "OBBR: 4000 bytes, too
+// short for the weapon table", "OBBR: missing".
+std::string tableProblem(const std::string& name, const TableRead& read);
+
+// The value of the field with the given index in WeaponFields.
+FieldValue fieldValue(const WeaponRecord& weapon, int field);
+
+// The value as the tool prints it: a name as quoted UTF-8, a byte in decimal.
+std::string shownValue(const FieldValue& value);
+
+// How the tool names a field of a weapon in its output: "weapon 12, range".
+std::string fieldLabel(int weaponNumber, int field);
+
+// The edit that gives a field of weapon n the value, at the offset of its entry.
+data::FieldEdit fieldEdit(int weaponNumber, int field, const FieldValue& value);
+
+}  // namespace table

@@ -1,0 +1,211 @@
+// The built weapon-table tool: its command line, and its subcommands on a demo game directory
+// and on nation files made to disagree.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/launch.h"
+#include "e2e/plain_run.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+constexpr std::size_t RangeOfWeaponOne = 6001;
+
+std::string toolPath() {
+  return WEAPON_TABLE_PATH;
+}
+
+PlainRunResult runTool(std::vector<std::string> arguments, const std::string& input = "") {
+  SessionOptions options;
+  options.program = toolPath();
+  options.arguments = std::move(arguments);
+  return runWithoutTerminal(options, input);
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A demo game directory made by the tool, and the bytes its files held when made.
+class DemoGame {
+ public:
+  DemoGame() {
+    demo = runTool({"demo", game().string()});
+    for (const char* name : NationNames) made_[name] = fileText(game() / name);
+  }
+  fs::path game() const { return directory_.path() / "game"; }
+  fs::path path() const { return directory_.path(); }
+  // Changes one byte of one file, on disk and in what the file should hold.
+  void changeByte(const std::string& name, std::size_t offset, char byte) {
+    expectByte(name, offset, byte);
+    ASSERT_TRUE(directory_.writeFile("game/" + name, made_[name]));
+  }
+  // Says that a byte of a file should now hold another value.
+  void expectByte(const std::string& name, std::size_t offset, char byte) {
+    made_[name][offset] = byte;
+  }
+  // The files whose bytes are no longer those they should hold.
+  std::vector<std::string> changedFiles() const {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : made_) {
+      if (fileText(game() / name) != bytes) changed.push_back(name);
+    }
+    return changed;
+  }
+
+  PlainRunResult demo;
+
+ private:
+  TempDirectory directory_;
+  std::map<std::string, std::string> made_;
+};
+
+struct ToolCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;  // expected start of standard output
+  std::string err;  // expected start of standard error
+};
+
+void PrintTo(const ToolCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::vector<ToolCase>& toolCases() {
+  static const std::vector<ToolCase> cases = {
+      {"Help", {"--help"}, 0, "weapon-table: shows", ""},
+      {"Version", {"--version"}, 0, "weapon-table 1.0\n", ""},
+      {"DumpHelp", {"dump", "--help"}, 0, "Print the weapon table", ""},
+      {"DiffHelp", {"diff", "--help"}, 0, "Compare the weapon tables", ""},
+      {"SyncHelp", {"sync", "--help"}, 0, "Make the other nation files agree", ""},
+      {"ImportHelp", {"import", "--help"}, 0, "Check a weapon table file", ""},
+      {"DemoHelp", {"demo", "--help"}, 0, "Write five made-up nation files", ""},
+      {"Nothing", {}, 2, "", "weapon-table: A subcommand is required\nRun 'weapon-table --help'"},
+      {"Unknown", {"undo"}, 2, "", "weapon-table: unknown subcommand 'undo'\n"},
+      {"UnknownOption", {"--force"}, 2, "", "weapon-table: unknown option '--force'\n"},
+      {"BadFormat",
+       {"dump", "--format", "xml"},
+       2,
+       "",
+       "weapon-table: --format: xml not in {csv,json}\nRun 'weapon-table dump --help'"},
+      {"BadFile", {"dump", "--file", "OBXX"}, 2, "", "weapon-table: --file: OBXX not in"},
+      {"BadSource", {"sync", "--from", "obpz"}, 2, "", "weapon-table: --from: obpz not in"},
+      {"NoImportFile", {"import"}, 2, "", "weapon-table: FILE is required"},
+      {"TwoDirectories", {"diff", "a", "b"}, 2, "", "weapon-table: The following argument"},
+      {"NoDirectory", {"diff", "/nonexistent"}, 2, "", "weapon-table: /nonexistent: not a dir"},
+      {"NoImportText",
+       {"import", "/nonexistent.csv"},
+       2,
+       "",
+       "weapon-table: /nonexistent.csv: No such file or directory\n"},
+      {"NoNationFiles", {"diff"}, 2, "", "weapon-table: none of the nation files"},
+      {"NoDumpFile", {"dump"}, 2, "", "weapon-table: OBPZ: missing\n"},
+  };
+  return cases;
+}
+
+class WeaponTableCommandLine : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(WeaponTableCommandLine, EndsWithItsStatusAndMessage) {
+  const ToolCase& c = GetParam();
+  PlainRunResult result = runTool(c.arguments);
+  EXPECT_EQ(result.status, ExitStatus::exited(c.status));
+  EXPECT_EQ(result.out.substr(0, c.out.size()), c.out) << result.out;
+  EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << result.err;
+  if (c.out.empty()) {
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, WeaponTableCommandLine, ::testing::ValuesIn(toolCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WeaponTableTool, HelpNamesTheExitStatuses) {
+  for (const char* command : {"dump", "diff", "sync", "import", "demo"}) {
+    PlainRunResult result = runTool({command, "--help"});
+    EXPECT_NE(result.out.find("Exit status:\n  0  success"), std::string::npos) << command;
+    EXPECT_NE(result.out.find("  2  a wrong command line"), std::string::npos) << command;
+  }
+}
+
+TEST(WeaponTableTool, ADumpImportedIntoADemoGameWritesNothing) {
+  DemoGame game;
+  ASSERT_EQ(game.demo.status, ExitStatus::exited(0)) << game.demo.err;
+  EXPECT_EQ(runTool({"diff", game.game().string()}).status, ExitStatus::exited(0));
+  PlainRunResult csv = runTool({"dump", game.game().string()});
+  ASSERT_EQ(csv.status, ExitStatus::exited(0));
+  EXPECT_EQ(csv.out.substr(0, 14), "number,weaponN");
+  PlainRunResult fromInput = runTool({"import", "-", game.game().string()}, csv.out);
+  EXPECT_EQ(fromInput.status, ExitStatus::exited(0)) << fromInput.err;
+  EXPECT_EQ(fromInput.out + fromInput.err, "");
+  PlainRunResult json =
+      runTool({"dump", "--format", "json", "--file", "OBUS", game.game().string()});
+  ASSERT_TRUE(json.out.starts_with("[\n  {\"number\":1,")) << json.err;
+  std::ofstream(game.path() / "table.json") << json.out;
+  PlainRunResult fromFile =
+      runTool({"import", (game.path() / "table.json").string(), game.game().string()});
+  EXPECT_EQ(fromFile.status, ExitStatus::exited(0)) << fromFile.err;
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(WeaponTableTool, FindsAndRepairsFilesMadeToDisagree) {
+  DemoGame game;
+  game.changeByte("OBMA", RangeOfWeaponOne, 'Z');
+  PlainRunResult differing = runTool({"diff", game.game().string()});
+  EXPECT_EQ(differing.status, ExitStatus::exited(1));
+  EXPECT_EQ(differing.out, "weapon 1, range: OBPZ 41, OBBR 41, OBMA 90, OBJA 41, OBUS 41\n");
+  PlainRunResult dry = runTool({"sync", "--dry-run", game.game().string()});
+  EXPECT_EQ(dry.status, ExitStatus::exited(0));
+  EXPECT_EQ(dry.out, "weapon 1, range: OBMA 90 -> 41\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  PlainRunResult synced = runTool({"sync", game.game().string()});
+  EXPECT_EQ(synced.status, ExitStatus::exited(0)) << synced.err;
+  EXPECT_EQ(synced.out, "weapon 1, range: OBMA 90 -> 41\n");
+  game.expectByte("OBMA", RangeOfWeaponOne, 41);
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(runTool({"diff", game.game().string()}).status, ExitStatus::exited(0));
+}
+
+// A relative FILE is found from where the tool was started, not from the game directory.
+TEST(WeaponTableTool, ImportsAModRelativeToTheStartingDirectory) {
+  DemoGame game;
+  std::ofstream(game.path() / "mod.csv") << "number,range\n1,90\n";
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", R"(cd "$1" && "$0" import mod.csv game)", toolPath(),
+                       game.path().string()};
+  PlainRunResult result = runWithoutTerminal(options);
+  EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+  EXPECT_EQ(result.out, "weapon 1, range: 41 -> 90\n");
+  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 'Z');
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
+  DemoGame game;
+  std::ofstream(game.path() / "mod.csv") << "number,range\n1,90\n2,900\n";
+  PlainRunResult result =
+      runTool({"import", (game.path() / "mod.csv").string(), game.game().string()});
+  EXPECT_EQ(result.status, ExitStatus::exited(1));
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("mod.csv: line 3, range: expected a value from 0 to 255, found 900\n"
+                            "weapon-table: nothing was written\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace e2e
