@@ -5,7 +5,7 @@ BUILD      := build
 ASAN_BUILD := build-asan
 GAME       ?= $(BUILD)/demo-game
 
-.PHONY: run test build build-asan packages bench clean
+.PHONY: run test build build-asan packages bench fuzz clean
 
 packages:
 	@scripts/packages.sh
@@ -33,8 +33,12 @@ test: build build-asan
 bench: build
 	bench/run.sh $(BUILD)
 
+# Runs every fuzz target for a minute (clang with libFuzzer, its own build folder).
+fuzz: packages
+	fuzz/run.sh 60
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
 
 # Installs both programs and their manual pages under PREFIX; DESTDIR, when set, is put in front
 # of every path (for packaging), as cmake --install takes it from the environment.
