@@ -23,7 +23,8 @@ constexpr const char* ExitStatuses =
     "Exit status:\n"
     "  0  success (for diff: all five files are there and agree)\n"
     "  1  diff: the files differ or one is missing;\n"
-    "     import: the file has errors, and nothing was written\n"
+    "     import: the file has errors, and nothing was written;\n"
+    "     demo: a nation file is already there (or cannot be made), and nothing was written\n"
     "  2  a wrong command line, or a file that cannot be read or written";
 
 constexpr const char* DumpDetails =
@@ -182,7 +183,7 @@ int runDemo(const std::string& directory) {
   std::string error;
   if (!table::writeDemoGame(directory, error)) {
     std::cerr << "weapon-table: " << shown(error) << '\n';
-    return table::ExitFailure;
+    return table::ExitRefused;
   }
   std::cout << "Wrote the demo nation files into " << shown(directory) << '\n';
   return table::ExitSuccess;

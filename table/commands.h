@@ -16,6 +16,8 @@ namespace table {
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitDifferent = 1;
 inline constexpr int ExitInvalid = 1;
+// demo: a nation file is already there, or could not be made; nothing was overwritten.
+inline constexpr int ExitRefused = 1;
 inline constexpr int ExitFailure = 2;
 
 // dump: the weapon table of one nation file (a name of NationFileNames) as CSV or JSON.

@@ -209,3 +209,21 @@ TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(WeaponTableDemoTest, RefusesToOverwriteAndWritesNothing) {
+  DemoGame game;
+  ASSERT_EQ(game.demo.status, ExitStatus::exited(0)) << game.demo.err;
+  fs::remove(game.game() / "OBBR");
+  std::ofstream(game.game() / "OBMA", std::ios::binary | std::ios::trunc) << "mine";
+  PlainRunResult again = runTool({"demo", game.game().string()});
+  EXPECT_EQ(again.status, ExitStatus::exited(1));
+  EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+  EXPECT_FALSE(fs::exists(game.game() / "OBBR")) << "a missing file was written";
+  EXPECT_EQ(fileText(game.game() / "OBMA"), "mine");
+}
+
+}  // namespace
+}  // namespace e2e
