@@ -9,6 +9,14 @@
 namespace platform {
 
 std::optional<NationFile> NationFile::openExisting(const std::string& name) {
+  return openRegular(name, O_RDWR);
+}
+
+std::optional<NationFile> NationFile::openExistingForReading(const std::string& name) {
+  return openRegular(name, O_RDONLY);
+}
+
+std::optional<NationFile> NationFile::openRegular(const std::string& name, int accessMode) {
   // Look before opening so that a device is never opened at all; O_NONBLOCK keeps a pipe
   // swapped in between from blocking the open, and fstat confirms what was opened.
   struct stat info {};
@@ -17,7 +25,7 @@ std::optional<NationFile> NationFile::openExisting(const std::string& name) {
     errno = EISDIR;
     return std::nullopt;
   }
-  int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(name.c_str(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);

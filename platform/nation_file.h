@@ -15,6 +15,8 @@ class NationFile {
   // device, pipe or socket, or any refusal by the system gives nullopt (with errno set); the
   // open never blocks and never creates or shortens a file.
   static std::optional<NationFile> openExisting(const std::string& name);
+  // The same for reading only, for looking at files that may be write-protected.
+  static std::optional<NationFile> openExistingForReading(const std::string& name);
 
   NationFile(NationFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   NationFile& operator=(NationFile&& other) noexcept;
@@ -32,6 +34,7 @@ class NationFile {
 
  private:
   explicit NationFile(int fd) : fd_(fd) {}
+  static std::optional<NationFile> openRegular(const std::string& name, int accessMode);
   int fd_ = -1;
 };
 

@@ -44,7 +44,7 @@ TableRead openFailure(const std::string& name, int error) {
 
 TableRead readNationTable(const std::string& name) {
   errno = 0;
-  std::optional<platform::NationFile> file = platform::NationFile::openExisting(name);
+  std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
   if (!file) return openFailure(name, errno != 0 ? errno : EIO);
   TableRead read;
   read.size = tableBytes(*file);
