@@ -49,6 +49,7 @@ TEST(NationFile, NeverCreatesOrOpensWhatIsNotARegularFile) {
   std::filesystem::create_symlink("nowhere", "OBUS");
   for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) {
     EXPECT_FALSE(NationFile::openExisting(name)) << name;  // and a pipe must not block
+    EXPECT_FALSE(NationFile::openExistingForReading(name)) << name;
     EXPECT_FALSE(regularFileExists(name)) << name;
   }
 }
@@ -60,6 +61,7 @@ TEST(NationFile, AReadOnlyFileIsPresentButCannotBeOpened) {
   std::filesystem::permissions("OBPZ", std::filesystem::perms::owner_read);
   EXPECT_TRUE(regularFileExists("OBPZ"));
   EXPECT_FALSE(NationFile::openExisting("OBPZ"));
+  EXPECT_TRUE(NationFile::openExistingForReading("OBPZ"));
 }
 
 TEST(NationFile, OpeningNeverShortensTheFile) {
