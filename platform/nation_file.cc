@@ -25,7 +25,10 @@ std::optional<NationFile> NationFile::openRegular(const std::string& name, int a
     errno = EISDIR;
     return std::nullopt;
   }
-  int fd = ::open(name.c_str(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = -1;
+  do {
+    fd = ::open(name.c_str(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -74,7 +77,9 @@ bool NationFile::close() {
   if (fd_ < 0) return true;
   int result = ::close(fd_);
   fd_ = -1;
-  return result == 0;
+  // On Linux an interrupted close has released the descriptor all the same and lost nothing:
+  // it is no failure, and closing again could close a file opened meanwhile.
+  return result == 0 || errno == EINTR;
 }
 
 std::optional<NationFile> NationFileAccess::open(const std::string& name) {

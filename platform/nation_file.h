@@ -24,12 +24,13 @@ class NationFile {
   NationFile& operator=(const NationFile&) = delete;
   ~NationFile() { close(); }
 
-  // Reads up to buffer.size() bytes at an absolute offset; returns the count read, which is
-  // smaller at the end of the file and 0 on a read error. Interrupted reads are retried.
+  // Reads up to buffer.size() bytes at an absolute offset; returns the count read before the end
+  // of the file or a read error stopped it. Interrupted reads are retried.
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
   // Writes all bytes at an absolute offset; false (with errno set) if any byte was not written.
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
-  // Closes the file; false if the system reported an error. Closing twice does nothing.
+  // Closes the file; false if the system reported an error (an interrupted close is none).
+  // Closing twice does nothing.
   bool close();
 
  private:

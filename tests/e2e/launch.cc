@@ -81,6 +81,7 @@ ExecArray environment(const SessionOptions& options, const std::filesystem::path
   for (const char* name : SanitizerVariables) {
     if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
   }
+  variables.insert(variables.end(), options.environment.begin(), options.environment.end());
   return ExecArray(std::move(variables));
 }
 

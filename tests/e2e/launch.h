@@ -27,6 +27,8 @@ struct SessionOptions {
   std::string locale = "C.UTF-8";  // LANG and LC_ALL; "C" for a terminal without UTF-8
   int rows = 25;                   // size of the pseudo-terminal
   int columns = 80;
+  // More variables for the child, as NAME=value, added after the fixed ones.
+  std::vector<std::string> environment = {};
 };
 
 // How a child process stands: still running, exited with a code, or killed by a signal.
@@ -78,7 +80,8 @@ class ExecArray {
 // The program name and its arguments.
 ExecArray commandLine(const SessionOptions& options);
 // The whole environment of the child: TERM, LANG, LC_ALL, HOME (the game directory) and PATH,
-// plus the sanitizer settings of an instrumented build if the test run has them.
+// plus the sanitizer settings of an instrumented build if the test run has them, and the
+// options' own variables.
 ExecArray environment(const SessionOptions& options, const std::filesystem::path& home);
 
 // In a forked child: default signal handling and an empty signal mask, so that the program
