@@ -35,6 +35,24 @@ std::string fileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The terminal closing under the editor, at the weapon screen and at a line read, ends it as a
+// hang-up does, the files untouched.
+TEST(HangUpTest, TheTerminalClosingEndsTheEditorWithNoFileChanged) {
+  for (std::string_view keys : {"", "s12"}) {
+    PtyTerminal terminal(editorOptions());
+    ASSERT_TRUE(startAtTitle(terminal));
+    ASSERT_TRUE(terminal.send("x"));
+    ASSERT_TRUE(terminal.waitForRowText(0, "Weapon Editor")) << terminal.screenDump();
+    ASSERT_TRUE(terminal.send(keys));
+    terminal.waitSettled();
+    terminal.hangUp();
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGHUP)) << keys;
+    for (const char* name : NationFileNames) {
+      EXPECT_EQ(fileBytes(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
+    }
+  }
+}
+
 // The break key at a line read ends the program by SIGINT at once, the files untouched.
 TEST(BreakKeyTest, EndsTheProgramAtALineRead) {
   PtyTerminal terminal(editorOptions());

@@ -170,6 +170,13 @@ void PtyTerminal::resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtyTerminal::hangUp() {
+  if (master_ < 0) return;
+  close(master_);
+  master_ = -1;
+  outputEnded_ = true;
+}
+
 // Waits at most `wait` for output and feeds what came to the screen; true if any came.
 bool PtyTerminal::pump(Milliseconds wait) {
   if (master_ < 0 || outputEnded_) {

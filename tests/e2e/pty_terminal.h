@@ -80,6 +80,9 @@ class PtyTerminal {
   bool send(std::string_view bytes, Milliseconds timeout = DefaultTimeout);
   // Sends a signal to the program.
   void signal(int signalNumber);
+  // Closes the terminal as a closed window or a dropped connection does; the screen then keeps
+  // what it last showed.
+  void hangUp();
   // Changes the terminal's size; the kernel tells the program with SIGWINCH.
   void resize(int rows, int columns);
 
