@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # The cost of one field edit in the built editor, on a pseudo-terminal of 80x25 over demo files:
-#   - the time from the Enter key that ends the typed value to the redrawn weapon screen;
+#   - the time from the Enter key that ends the typed value to the redrawn weapon screen, over
+#     EDITS edits (none with 0);
 #   - the system calls of one edit, counted with strace: those on the nation files by kind, and
-#     every other call by name.
-# usage: bench/edit_bench.sh BUILD_DIR [EDITS]
+#     every other call by name; the edit must open, write and close each file and nothing else.
+# With "large" the demo files are made 100 MB long (a hole after the table), which must change
+# nothing.
+# usage: bench/edit_bench.sh BUILD_DIR [EDITS] [small|large]
 set -euo pipefail
-build=${1:?usage: bench/edit_bench.sh BUILD_DIR [EDITS]}
+usage="usage: bench/edit_bench.sh BUILD_DIR [EDITS] [small|large]"
+build=${1:?$usage}
 edits=${2:-200}
+size=${3:-small}
+[[ $size == small || $size == large ]] || { echo "$usage" >&2; exit 2; }
 editor=$(realpath "$build/weapon-editor")
 demo=$build/weapon-table
 for tool in "$editor" "$demo"; do
@@ -17,6 +23,10 @@ command -v strace >/dev/null || { echo "edit_bench.sh: strace is missing" >&2; e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$demo" demo "$work/game" >/dev/null
+if [[ $size == large ]]; then
+  truncate -s 100M "$work"/game/OB{PZ,BR,MA,JA,US}
+fi
+echo "edit_bench.sh: demo nation files of $(stat -c %s "$work/game/OBPZ") bytes"
 
 python3 - "$editor" "$work/game" "$edits" "$work/trace" <<'PYTHON'
 import collections, fcntl, os, pty, re, select, statistics, struct, sys, termios, time
@@ -125,6 +135,7 @@ def trace_one_edit():
                  f"{writes}, also {sorted(unexpected)}")
 
 
-time_edits()
+if edits > 0:
+    time_edits()
 trace_one_edit()
 PYTHON

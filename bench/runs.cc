@@ -1,0 +1,206 @@
+#include "bench/runs.h"
+
+#include <cstdio>
+#include <memory>
+#include <numeric>
+
+#include "bench/game.h"
+#include "bench/startups.h"
+#include "bench/walks.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int NextRounds = 200;
+constexpr int LastRounds = 100;
+constexpr int ListRounds = 15 * walks::ListCycle;
+constexpr int EditRounds = 100;
+constexpr int RedrawRounds = 10;
+constexpr int HexeditPageCycle = 30;
+constexpr int EditorBurst = 500;
+constexpr int HexeditBurst = 200;
+constexpr int FloorBurst = 200;
+
+using StepOf = Step (*)(e2e::PtyTerminal&, int);
+using Terminal = std::unique_ptr<e2e::PtyTerminal>;
+
+// The programs, each on its main screen.
+struct Sessions {
+  Terminal small, large, hexedit, floor;
+};
+
+Walk walkOf(e2e::PtyTerminal& terminal, StepOf step) {
+  return Walk{&terminal, [&terminal, step](int i) { return step(terminal, i); }, {}};
+}
+
+// The walks of one kind of step: the editor's on both sizes, and hexedit's and the floor's if
+// they take part.
+struct Phase {
+  Walk small, large, hexedit, floor;
+};
+
+// Runs the walks side by side; a null step leaves that program out.
+bool runPhase(Sessions& sessions, StepOf editor, StepOf hexedit, StepOf floor, int rounds,
+              Phase& phase) {
+  phase.small = walkOf(*sessions.small, editor);
+  phase.large = walkOf(*sessions.large, editor);
+  std::vector<Walk*> all = {&phase.small, &phase.large};
+  if (hexedit != nullptr && sessions.hexedit) {
+    phase.hexedit = walkOf(*sessions.hexedit, hexedit);
+    all.push_back(&phase.hexedit);
+  }
+  if (floor != nullptr) {
+    phase.floor = walkOf(*sessions.floor, floor);
+    all.push_back(&phase.floor);
+  }
+  return interleave(all, rounds);
+}
+
+long long cpuOf(const std::vector<Frame>& frames) {
+  return std::accumulate(frames.begin(), frames.end(), 0LL, [](long long sum, const Frame& frame) {
+    return sum + frame.cpuNanoseconds;
+  });
+}
+
+bool open(Sessions& sessions, const std::string& editor, const std::string& hexedit,
+          const std::string& echo) {
+  sessions.small = std::make_unique<e2e::PtyTerminal>(programOptions(editor));
+  sessions.large = std::make_unique<e2e::PtyTerminal>(programOptions(editor));
+  sessions.floor = std::make_unique<e2e::PtyTerminal>(programOptions(echo));
+  if (!startOnWeaponScreen(*sessions.small, NationSize::Small) ||
+      !startOnWeaponScreen(*sessions.large, NationSize::Large) || !startFloor(*sessions.floor)) {
+    return false;
+  }
+  if (hexedit.empty()) return true;
+  sessions.hexedit = std::make_unique<e2e::PtyTerminal>(hexeditOptions(hexedit));
+  return startHexedit(*sessions.hexedit);
+}
+
+bool steps(Sessions& sessions, AllFigures& f) {
+  Phase next, last;
+  if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next) ||
+      !runPhase(sessions, walks::last, nullptr, nullptr, LastRounds, last)) {
+    return false;
+  }
+  f.small.next = summarize(next.small.frames);
+  f.large.next = summarize(next.large.frames);
+  if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
+  f.floor.rowStep = summarize(next.floor.frames);
+  f.small.last = summarize(last.small.frames);
+  f.large.last = summarize(last.large.frames);
+  return true;
+}
+
+void takeSelect(const Phase& phase, AllFigures& f) {
+  auto even = [](std::size_t i) { return i % 2 == 0; };
+  auto odd = [](std::size_t i) { return i % 2 == 1; };
+  f.small.selectPrompt = summarizeWhere(phase.small.frames, even);
+  f.small.select = summarizeWhere(phase.small.frames, odd);
+  f.large.selectPrompt = summarizeWhere(phase.large.frames, even);
+  f.large.select = summarizeWhere(phase.large.frames, odd);
+}
+
+bool select(Sessions& sessions, AllFigures& f) {
+  Phase phase;
+  if (!runPhase(sessions, walks::select, nullptr, nullptr, walks::SelectCycle, phase)) return false;
+  takeSelect(phase, f);
+  return true;
+}
+
+void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
+  auto stop = [](std::size_t i) { return static_cast<int>(i % walks::ListCycle); };
+  e.listFirst = summarizeWhere(frames, [&](std::size_t i) { return stop(i) == 0; });
+  e.listTurn = summarizeWhere(
+      frames, [&](std::size_t i) { return stop(i) > 0 && stop(i) < walks::ListCycle - 1; });
+  e.listReturn =
+      summarizeWhere(frames, [&](std::size_t i) { return stop(i) == walks::ListCycle - 1; });
+  double pages = static_cast<double>(frames.size()) * (walks::ListCycle - 1) / walks::ListCycle;
+  e.listPageCpuMicroseconds = static_cast<double>(cpuOf(frames)) / 1000.0 / pages;
+}
+
+// Takes hexedit's page steps on to the end of their cycle, back to the first byte, unmeasured.
+bool hexeditHome(Sessions& sessions) {
+  for (int i = ListRounds; i % HexeditPageCycle != 0; ++i) {
+    Step step = walks::hexeditPage(*sessions.hexedit, i);
+    if (!step.act() || !sessions.hexedit->waitFor(step.done)) return false;
+  }
+  return sessions.hexedit->waitSettled(QuietGap);
+}
+
+bool list(Sessions& sessions, AllFigures& f) {
+  Phase phase;
+  if (!runPhase(sessions, walks::list, walks::hexeditPage, nullptr, ListRounds, phase)) {
+    return false;
+  }
+  takeList(phase.small.frames, f.small);
+  takeList(phase.large.frames, f.large);
+  if (!f.hexedit) return true;
+  f.hexedit->pageStep = summarize(phase.hexedit.frames);
+  return hexeditHome(sessions);
+}
+
+void takeEdit(const std::vector<Frame>& frames, EditorFigures& e) {
+  e.editPrompt = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 0; });
+  e.edit = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 1; });
+  e.editCpuMicroseconds = static_cast<double>(cpuOf(frames)) / 1000.0 / (frames.size() / 2.0);
+}
+
+Step editorResize(e2e::PtyTerminal& terminal, int i) {
+  return walks::resize(terminal, i, [&terminal] { return showsWeapon(terminal, 1); });
+}
+
+Step hexeditResize(e2e::PtyTerminal& terminal, int i) {
+  return walks::resize(terminal, i, [&terminal] { return hexeditAt(terminal, 0); });
+}
+
+bool editAndRedraw(Sessions& sessions, AllFigures& f) {
+  Phase edit, redraw;
+  if (!runPhase(sessions, walks::edit, nullptr, nullptr, EditRounds, edit) ||
+      !runPhase(sessions, editorResize, hexeditResize, nullptr, RedrawRounds, redraw)) {
+    return false;
+  }
+  takeEdit(edit.small.frames, f.small);
+  takeEdit(edit.large.frames, f.large);
+  f.small.redraw = summarize(redraw.small.frames);
+  f.large.redraw = summarize(redraw.large.frames);
+  if (f.hexedit) f.hexedit->redraw = summarize(redraw.hexedit.frames);
+  return true;
+}
+
+// The burst's CPU per step, then the peak memory after everything the program did.
+bool burstAndPeak(e2e::PtyTerminal& terminal, StepOf step, int count, double& microseconds,
+                  long& peakKilobytes) {
+  std::optional<double> cpu =
+      burstCpu(terminal, count, [&terminal, step](int i) { return step(terminal, i); });
+  if (cpu) microseconds = *cpu;
+  peakKilobytes = readCounters(terminal.pid()).peakKilobytes;
+  return cpu.has_value();
+}
+
+bool bursts(Sessions& sessions, AllFigures& f) {
+  bool done = burstAndPeak(*sessions.small, walks::next, EditorBurst,
+                           f.small.burstNextCpuMicroseconds, f.small.peakKilobytes) &&
+              burstAndPeak(*sessions.large, walks::next, EditorBurst,
+                           f.large.burstNextCpuMicroseconds, f.large.peakKilobytes) &&
+              burstAndPeak(*sessions.floor, walks::echo, FloorBurst,
+                           f.floor.burstRowCpuMicroseconds, f.floor.peakKilobytes);
+  if (!done || !f.hexedit) return done;
+  return burstAndPeak(*sessions.hexedit, walks::hexeditRow, HexeditBurst,
+                      f.hexedit->burstRowCpuMicroseconds, f.hexedit->peakKilobytes);
+}
+
+}  // namespace
+
+bool measurePrograms(const std::string& editor, const std::string& hexedit, const std::string& echo,
+                     AllFigures& figures) {
+  if (!hexedit.empty()) figures.hexedit = PeerFigures{};
+  if (!measureStartups(editor, hexedit, echo, figures)) return false;
+  Sessions sessions;
+  std::fprintf(stderr, "editor_bench: steps, the list, edits and redraws, side by side\n");
+  return open(sessions, editor, hexedit, echo) && steps(sessions, figures) &&
+         select(sessions, figures) && list(sessions, figures) && editAndRedraw(sessions, figures) &&
+         bursts(sessions, figures);
+}
+
+}  // namespace bench
