@@ -91,7 +91,8 @@ std::unique_ptr<Terminal> Terminal::open(TextConsole& console, std::string& erro
 bool Terminal::start(std::string& error) {
   tcgetattr(STDIN_FILENO, &userModes_);
   terminal_guard::installSignalHandlers();
-  std::setlocale(LC_ALL, "");
+  // Only the character set is taken from the user's locale; messages stay as they are.
+  std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
@@ -100,6 +101,7 @@ bool Terminal::start(std::string& error) {
     return false;
   }
   started_ = true;
+  sendFramesInOneWrite();
   raw();                 // Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+\ arrive as characters
   noecho();              // the console echoes what it wants itself
   nonl();                // Enter arrives as CR, as on the PC
@@ -113,6 +115,21 @@ bool Terminal::start(std::string& error) {
   armGuard();
   followSize();
   return true;
+}
+
+// Until a screen has once been through endwin, ncurses flushes its output after every cursor
+// move, so that one frame goes out in many writes; one round trip through endwin before anything
+// is drawn makes each frame a single write. Coming back would also reset the terminal's colour
+// palette, which the user may have set up, so that string is held back meanwhile.
+void Terminal::sendFramesInOneWrite() {
+  char* resetPalette = tigetstr(const_cast<char*>("oc"));
+  bool held = resetPalette != nullptr && resetPalette != reinterpret_cast<char*>(-1) &&
+              resetPalette[0] != '\0';
+  char first = held ? resetPalette[0] : '\0';
+  if (held) resetPalette[0] = '\0';
+  endwin();
+  doupdate();
+  if (held) resetPalette[0] = first;
 }
 
 void Terminal::armGuard() {
@@ -240,6 +257,7 @@ void Terminal::present() {
   }
   if (!shownValid_) werase(stdscr);
   for (int row = 0; row < ScreenRows; ++row) {
+    if (shownValid_ && console_.sameRow(shown_, row)) continue;
     for (int column = 0; column < ScreenColumns; ++column) {
       Cell cell = console_.cell(row, column);
       if (shownValid_ && shown_.cell(row, column) == cell) continue;

@@ -45,6 +45,7 @@ class Terminal : public Keyboard {
   explicit Terminal(TextConsole& console);
   bool start(std::string& error);
   void armGuard();
+  void sendFramesInOneWrite();
   void restore();
 
   // Reads what the terminal has sent, waiting at most `timeout` (-1: without limit) for it.

@@ -22,6 +22,11 @@ void TextConsole::storeCell(int row, int column, std::uint8_t glyph, std::uint8_
   cells_[row * ScreenColumns + column] = Cell{glyph, attribute};
 }
 
+bool TextConsole::sameRow(const TextConsole& other, int row) const {
+  auto start = cells_.begin() + row * ScreenColumns;
+  return std::equal(start, start + ScreenColumns, other.cells_.begin() + row * ScreenColumns);
+}
+
 void TextConsole::blankAll() {
   cells_.fill(Cell{' ', BlankAttribute});
   cursor_ = {0, 0};

@@ -50,6 +50,9 @@ class TextConsole {
   // Scrolls rows 1..24 up by one; the new row 24 takes the attribute of row 24, column 0.
   void scrollUp();
 
+  // Whether a row holds the same cells as that row of another console.
+  bool sameRow(const TextConsole& other, int row) const;
+
   bool operator==(const TextConsole&) const = default;
 
  private:
