@@ -29,14 +29,6 @@ constexpr const char* Help =
     "\n"
     "It needs a terminal of at least 80 columns and 25 rows.\n";
 
-// An argument shown back in a message, with anything but printable ASCII as '?', so that no
-// byte of it reaches the terminal as a control code.
-std::string printable(const char* text) {
-  std::string shown;
-  for (const char* c = text; *c != '\0'; ++c) shown.push_back(*c >= 32 && *c < 127 ? *c : '?');
-  return shown;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,8 +41,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1) {
-    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s", printable(argv[1]).c_str(),
-                 Usage);
+    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s",
+                 platform::printableText(argv[1]).c_str(), Usage);
     return 2;
   }
   platform::TextConsole console;

@@ -47,4 +47,10 @@ std::string consoleText(const TextConsole& console, bool utf8) {
   return text.substr(0, keep);
 }
 
+std::string printableText(std::string_view text) {
+  std::string shown;
+  for (char c : text) shown.push_back(c >= 32 && c < 127 ? c : '?');
+  return shown;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text_console.h"
 
@@ -10,5 +11,9 @@ namespace platform {
 // stand-in), trailing blanks of each row and blank rows at the bottom left out, each row ended
 // by a newline. No byte of it is a control code but the newlines.
 std::string consoleText(const TextConsole& console, bool utf8);
+
+// A text from outside (an argument, an environment variable) fit to show in a message: anything
+// but printable ASCII becomes '?', so that none of it reaches the terminal as a control code.
+std::string printableText(std::string_view text);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_text.h"
 #include "platform/cp437.h"
 #include "platform/terminal_guard.h"
 
@@ -94,10 +95,19 @@ bool Terminal::start(std::string& error) {
   // Only the character set is taken from the user's locale; messages stay as they are.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  std::string termShown = printableText(term != nullptr ? term : "");
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    error = std::string("weapon-editor: cannot use the terminal type \"") + (term ? term : "") +
+    error = "weapon-editor: cannot use the terminal type \"" + termShown +
             "\"; set TERM to the type of this terminal";
+    return false;
+  }
+  // Without cursor addressing (TERM=dumb and the like) no screen can be drawn.
+  if (capability("cup").empty()) {
+    endwin();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &userModes_);
+    error = "weapon-editor: the terminal type \"" + termShown +
+            "\" cannot place the cursor; set TERM to the type of this terminal";
     return false;
   }
   started_ = true;

@@ -172,3 +172,32 @@ INSTANTIATE_TEST_SUITE_P(Redirections, HalfTerminalTest,
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A terminal type that cannot draw the screen is refused with a message and status 1, and the
+// terminal is left as it was; the type is shown without its control characters.
+TEST(TerminalTypeTest, OneThatCannotDrawTheScreenIsRefused) {
+  struct Case {
+    std::string term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+      {"no-such-terminal", "cannot use the terminal type \"no-such-terminal\""},
+      {"bad\x1b[31mterm", "cannot use the terminal type \"bad?[31mterm\""},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal terminal(editorOptions(c.term));
+    ASSERT_TRUE(writeNationFiles(terminal.gameDirectory()));
+    ASSERT_TRUE(terminal.start());
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(1)) << c.term;
+    EXPECT_NE(terminal.output().find(c.message), std::string::npos) << terminal.output();
+    EXPECT_EQ(terminal.output().find("\x1b[31m"), std::string::npos) << c.term;
+    EXPECT_TRUE(sameModes(terminal.startModes(), terminal.currentModes())) << c.term;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
