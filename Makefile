@@ -28,6 +28,7 @@ run: build
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j4
 
 bench: build

@@ -27,7 +27,8 @@ TEST_P(EndingSignalTest, DiesByTheSignalWithTheTerminalRestored) {
   EXPECT_TRUE(terminalRestored(terminal));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 std::string fileBytes(const std::filesystem::path& path) {
