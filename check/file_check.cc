@@ -40,8 +40,8 @@ void writeLine(console::ConsoleScreen& screen, std::string_view text) {
 // Writes the name of every missing file on one row; gives whether any was missing.
 bool listMissingFiles(console::ConsoleScreen& screen) {
   bool missing = false;
-  for (std::string_view name : CheckList) {
-    if (platform::regularFileExists(std::string(name))) continue;
+  for (const char* name : CheckList) {
+    if (platform::regularFileExists(name)) continue;
     missing = true;
     screen.writeText(name);
     screen.writeText(NameGap);

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include "platform/keyboard.h"
+#include "platform/nation_file.h"
 #include "platform/text_console.h"
 
 // The start-up check that the five nation files are in the working directory.
 namespace check {
 
 // The nation files in the order they are looked for and listed.
-inline constexpr std::array<std::string_view, 5> CheckList = {"OBPZ", "OBBR", "OBMA", "OBJA",
-                                                              "OBUS"};
+inline constexpr const auto& CheckList = platform::NationFileNames;
 
 // How the check ended: the editor goes on, or the user chose to quit before anything was opened.
 enum class FileCheckResult {

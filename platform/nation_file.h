@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,6 +9,10 @@
 // Files in the working directory, as the editor uses them: existing regular files opened for
 // reading and writing, never created, truncated or replaced.
 namespace platform {
+
+// The five nation files of a game directory, in the order they are looked for and listed.
+inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "OBMA", "OBJA",
+                                                               "OBUS"};
 
 class NationFile {
  public:

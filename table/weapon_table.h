@@ -8,14 +8,14 @@
 
 #include "data/field_edit.h"
 #include "data/weapon_field.h"
+#include "platform/nation_file.h"
 
 // The weapon table of one nation file as plain records: the 245 weapons the editor shows, each
 // with its name and eleven values, read by the editor's own rules.
 namespace table {
 
 // The five nation files, in the order the tool lists them.
-inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "OBMA", "OBJA",
-                                                               "OBUS"};
+using platform::NationFileNames;
 inline constexpr int NationCount = static_cast<int>(NationFileNames.size());
 
 // The bytes a nation file needs to hold its whole weapon table, offsets 0 to 6999.

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/nation_file.h"
+
 namespace testing_support {
 
 using platform::KeyEvent;
@@ -124,7 +126,7 @@ void TemporaryGameDirectory::writeFile(const std::string& name,
 }
 
 void TemporaryGameDirectory::writeNationFiles(const std::vector<std::uint8_t>& bytes) const {
-  for (const char* name : {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"}) writeFile(name, bytes);
+  for (const char* name : platform::NationFileNames) writeFile(name, bytes);
 }
 
 std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& name) const {
