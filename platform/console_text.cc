@@ -6,32 +6,14 @@ namespace platform {
 
 namespace {
 
-void appendUtf8(std::string& text, char32_t character) {
-  if (character < 0x80) {
-    text.push_back(static_cast<char>(character));
-  } else if (character < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (character >> 6)));
-    text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xE0 | (character >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-  }
-}
-
 std::string rowText(const TextConsole& console, int row, bool utf8) {
   int length = ScreenColumns;
   while (length > 0 && cp437ToUnicode(console.cell(row, length - 1).glyph) == U' ') --length;
-  std::string text;
-  for (int column = 0; column < length; ++column) {
-    std::uint8_t glyph = console.cell(row, column).glyph;
-    if (utf8) {
-      appendUtf8(text, cp437ToUnicode(glyph));
-    } else {
-      text.push_back(cp437ToAscii(glyph));
-    }
-  }
-  return text;
+  std::string glyphs;
+  for (int column = 0; column < length; ++column) glyphs.push_back(console.cell(row, column).glyph);
+  if (utf8) return cp437ToUtf8(glyphs);
+  for (char& glyph : glyphs) glyph = cp437ToAscii(static_cast<std::uint8_t>(glyph));
+  return glyphs;
 }
 
 }  // namespace

@@ -86,4 +86,25 @@ char cp437ToAscii(std::uint8_t byte) {
   return '?';
 }
 
+void appendUtf8(std::string& text, char32_t character) {
+  auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
+  std::uint32_t code = character;
+  if (code < 0x80) {
+    text += byte(code);
+  } else if (code < 0x800) {
+    text += {byte(0xC0 | code >> 6), byte(0x80 | (code & 0x3F))};
+  } else if (code < 0x10000) {
+    text += {byte(0xE0 | code >> 12), byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+  } else {
+    text += {byte(0xF0 | code >> 18), byte(0x80 | (code >> 12 & 0x3F)),
+             byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
+  }
+}
+
+std::string cp437ToUtf8(std::string_view bytes) {
+  std::string text;
+  for (char byte : bytes) appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  return text;
+}
+
 }  // namespace platform

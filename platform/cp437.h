@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 // Code page 437, the PC's text character set.
 namespace platform {
@@ -17,5 +19,11 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // A printable ASCII stand-in (32 to 126) for a byte, for terminals without UTF-8: ASCII for
 // itself, accented letters as their base letter, lines as - | +, blocks as #, the rest as ?.
 char cp437ToAscii(std::uint8_t byte);
+
+// Appends a Unicode character to a text in UTF-8.
+void appendUtf8(std::string& text, char32_t character);
+
+// The glyphs of a run of bytes as UTF-8 text: every byte round-trips through unicodeToCp437.
+std::string cp437ToUtf8(std::string_view bytes);
 
 }  // namespace platform

@@ -11,21 +11,6 @@ namespace table {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t character) {
-  auto byte = [](std::uint32_t bits) { return static_cast<char>(bits); };
-  std::uint32_t code = character;
-  if (code < 0x80) {
-    out += byte(code);
-  } else if (code < 0x800) {
-    out += {byte(0xC0 | code >> 6), byte(0x80 | (code & 0x3F))};
-  } else if (code < 0x10000) {
-    out += {byte(0xE0 | code >> 12), byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
-  } else {
-    out += {byte(0xF0 | code >> 18), byte(0x80 | (code >> 12 & 0x3F)),
-            byte(0x80 | (code >> 6 & 0x3F)), byte(0x80 | (code & 0x3F))};
-  }
-}
-
 // The number of bytes of the character a lead byte starts, or 0 when it starts none.
 std::size_t sequenceLength(std::uint8_t lead) {
   if (lead < 0x80) return 1;
@@ -78,17 +63,14 @@ void appendQuoted(std::string& out, std::optional<char32_t> code, std::uint8_t b
     out += escape;
   } else {
     if (*code == '"' || *code == '\\') out += '\\';
-    appendUtf8(out, *code);
+    platform::appendUtf8(out, *code);
   }
 }
 
 }  // namespace
 
 std::string nameAsUtf8(std::string_view bytes) {
-  std::string text;
-  for (char byte : bytes)
-    appendUtf8(text, platform::cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-  return text;
+  return platform::cp437ToUtf8(bytes);
 }
 
 NameFromText nameFromUtf8(std::string_view text) {
