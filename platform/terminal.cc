@@ -39,13 +39,7 @@ bool isXterm() {
 }
 
 void writeToTerminal(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+  terminal_guard::writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 ColourDepth colourDepthOfTerminal() {

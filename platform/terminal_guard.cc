@@ -34,16 +34,6 @@ std::array<char, 16384> alternateStack;
 constexpr std::array<int, 10> EndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                                SIGABRT, SIGBUS, SIGFPE, SIGILL,  SIGSYS};
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = write(fd, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
 void restoreUserModes() {
   if (!armed.load()) return;
   writeAll(armedModes.fd, armedModes.leave.data(), armedModes.leaveLength);
@@ -117,6 +107,16 @@ std::size_t copyInto(std::array<char, 256>& target, const std::string& text) {
 }
 
 }  // namespace
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
 
 void installSignalHandlers() {
   if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {

@@ -28,6 +28,10 @@ void arm(const Modes& modes);
 // Disarms them (after a normal restore).
 void disarm();
 
+// Writes all bytes to a descriptor, going on after interruptions; async-signal-safe. Stops
+// quietly when the descriptor takes no more (a terminal that is gone).
+void writeAll(int fd, const char* bytes, std::size_t length);
+
 // Restores the terminal now, as the handlers would.
 void restoreNow();
 
