@@ -17,6 +17,8 @@ struct DecoderSettings {
   bool utf8 = true;
   // The byte the terminal sends for Backspace (the tty's erase character), 127 or 8.
   std::uint8_t eraseByte = 127;
+  // How long a lone Esc, or the start of a sequence, waits for the rest.
+  int escapeWaitMilliseconds = EscapeTimeoutMilliseconds;
 };
 
 class KeyDecoder {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal_caps.h"
+
+// The terminal's capabilities, read once at start from the terminfo database through libtinfo.
+namespace host {
+
+// The strings the host itself sends around the frames: entering and leaving the program's
+// screen, the keypad's transmit mode, the cursor's normal form and the bell. Empty where the
+// terminal lacks one.
+struct HostStrings {
+  std::string enterScreen;   // smcup
+  std::string leaveScreen;   // rmcup
+  std::string keypadOn;      // smkx
+  std::string keypadOff;     // rmkx
+  std::string cursorNormal;  // cnorm
+  std::string bell;          // bel
+};
+
+struct TerminalProfile {
+  platform::TerminalCaps caps;
+  HostStrings strings;
+};
+
+// Reads the terminfo entry of `term`. Gives nullopt and a message naming the terminal type when
+// there is no entry or the terminal cannot place the cursor (no cup).
+std::optional<TerminalProfile> loadTerminalProfile(const std::string& term, bool utf8,
+                                                   std::string& error);
+
+// The built-in xterm-compatible profile, for a host without a terminfo database.
+TerminalProfile builtInProfile(bool utf8);
+
+}  // namespace host
