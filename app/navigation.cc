@@ -36,7 +36,10 @@ Step selectWeaponByNumber(EditorState& state) {
   state.screen.placeCursor(PromptRow, 0);
   state.screen.writeText("Enter Weapon Number");
   state.screen.writeNewline();
-  std::int32_t number = console::LineInput(state.screen, state.keyboard).readInt32();
+  std::optional<std::int32_t> typed = console::LineInput(state.screen, state.keyboard).readInt32();
+  // Esc leaves the weapon shown before, from the weapon screen and from the list alike.
+  if (!typed) return Step::DrawWeaponScreen;
+  std::int32_t number = *typed;
   if (number < 1) number = 1;
   if (number > data::LastWeaponNumber) number = data::LastWeaponNumber;
   state.fieldCursor.setForWeapon(number);

@@ -13,7 +13,8 @@ Step nextWeapon(EditorState& state);
 Step lastWeapon(EditorState& state);
 
 // Asks for a weapon number below the weapon screen, clamps it to 1..245 and shows that weapon
-// with a full redraw. Refused lines are asked for again.
+// with a full redraw. Refused lines are asked for again; Esc redraws the weapon screen on the
+// weapon shown before.
 Step selectWeaponByNumber(EditorState& state);
 
 }  // namespace app

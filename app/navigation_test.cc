@@ -125,6 +125,18 @@ TEST(SelectWeapon, RefusedLinesAskAgainWithoutChangingTheWeapon) {
   }
 }
 
+TEST(SelectWeapon, EscKeepsTheWeaponShownBefore) {
+  Scenario before;
+  before.keyboard.type("nnn");
+  before.run();
+  for (const char* typed : {"", "12", "x\r", "\r\r\r7"}) {
+    Scenario s;
+    s.keyboard.type(std::string("nnns") + typed + "\x1b");
+    s.run();
+    EXPECT_EQ(s.console, before.console) << typed;
+  }
+}
+
 TEST(SelectWeapon, EveryFurtherRefusedLineScrollsTheScreen) {
   Scenario s;
   s.keyboard.type("sx\r");

@@ -139,6 +139,21 @@ TEST(WeaponList, SAtAStopLeadsIntoSelectingWithTheListLeftOnScreen) {
   }
 }
 
+TEST(WeaponList, EscAtTheSelectPromptBringsBackTheWeaponShownBefore) {
+  ListScenario before;
+  before.keyboard.type("nn");
+  before.run();
+  for (int pagesTurned : {0, 5, 11}) {
+    ListScenario s;
+    s.keyboard.type("nn");
+    s.turnPages(pagesTurned);
+    s.keyboard.type("s24\x1b");
+    s.run();
+    EXPECT_EQ(s.console, before.console) << pagesTurned;
+    EXPECT_EQ(rowText(s.console, 2), "Weapon Number:           3") << pagesTurned;
+  }
+}
+
 TEST(WeaponList, ThePickedWeaponIsShownWithAFullRedraw) {
   ListScenario s;
   s.turnPages(2);

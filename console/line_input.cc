@@ -32,36 +32,37 @@ std::optional<std::int64_t> parseSigned(std::string_view text, std::size_t maxDi
 
 // The "?" and the echo go out by teletype at the visible cursor, past the tracked cursor, so
 // that the prompt and the typed line keep the attributes already in their cells.
-std::string LineInput::readLine() {
+std::optional<std::string> LineInput::readLine() {
   platform::TextConsole& console = screen_.console();
   console.teletype(PromptMark);
   keyboard_.discardWaitingKeys();
-  std::string line = platform::readLine(console, keyboard_);
-  console.teletype(LineFeed);
+  std::optional<std::string> line = platform::readLine(console, keyboard_);
+  if (line) console.teletype(LineFeed);
   return line;
 }
 
-std::string LineInput::readText() {
-  std::string line = readLine();
+std::optional<std::string> LineInput::readText() {
+  std::optional<std::string> line = readLine();
   screen_.syncCursor();
   return line;
 }
 
 template <typename Number>
-Number LineInput::readNumber(std::optional<Number> (*parse)(std::string_view)) {
+std::optional<Number> LineInput::readNumber(std::optional<Number> (*parse)(std::string_view)) {
   for (;;) {
-    std::optional<Number> value = parse(readLine());
-    if (!value) continue;
+    std::optional<std::string> line = readLine();
+    std::optional<Number> value = line ? parse(*line) : std::nullopt;
+    if (line && !value) continue;
     screen_.syncCursor();
-    return *value;
+    return value;
   }
 }
 
-std::int16_t LineInput::readInt16() {
+std::optional<std::int16_t> LineInput::readInt16() {
   return readNumber(parseInt16);
 }
 
-std::int32_t LineInput::readInt32() {
+std::optional<std::int32_t> LineInput::readInt32() {
   return readNumber(parseInt32);
 }
 

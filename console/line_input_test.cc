@@ -177,6 +177,38 @@ TEST_F(LineInputTest, CtrlCEndsTheReadAndNothingAfterItRuns) {
   expectTracked(11, 0);
 }
 
+TEST(LineInputEscTest, EscGivesUpEveryReadWithoutALineFeed) {
+  enum class Read { Text, Int16, Int32 };
+  struct Case {
+    Read read;
+    const char* typed;  // before the Esc, refused lines included
+    int escRow;         // where the Esc finds the cursor, below the prompt on row 10
+  };
+  const Case cases[] = {
+      {Read::Text, "", 11},           {Read::Text, "Tiger", 11},
+      {Read::Int16, "12", 11},        {Read::Int16, "\rx\r-", 13},
+      {Read::Int32, "", 11},          {Read::Int32, "99999999999\r7", 12},
+  };
+  for (const Case& c : cases) {
+    platform::TextConsole console;
+    ScriptedKeyboard keyboard;
+    ConsoleScreen screen(console);
+    LineInput input(screen, keyboard);
+    screen.placeCursor(10, 0);
+    screen.writeNewline();
+    keyboard.type(c.typed);
+    keyboard.type({characterKey(27)});
+    keyboard.type("5\r");
+    bool gaveUp = c.read == Read::Text    ? !input.readText()
+                  : c.read == Read::Int16 ? !input.readInt16()
+                                          : !input.readInt32();
+    EXPECT_TRUE(gaveUp) << c.typed;
+    EXPECT_EQ(keyboard.keysLeft(), 2u) << c.typed << ": nothing after the Esc is read";
+    EXPECT_EQ(console.cursor().row, c.escRow) << c.typed;
+    EXPECT_EQ(screen.row(), c.escRow) << c.typed << ": the tracked cursor follows";
+  }
+}
+
 struct Accepted {
   std::string_view text;
   std::int32_t value;

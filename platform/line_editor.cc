@@ -7,6 +7,7 @@ namespace {
 constexpr std::uint8_t BreakCharacter = 3;
 constexpr std::uint8_t BackspaceCharacter = 8;
 constexpr std::uint8_t EnterCharacter = 13;
+constexpr std::uint8_t EscapeCharacter = 27;
 
 KeyEvent nextKey(Keyboard& keyboard) {
   while (!keyboard.keyWaiting()) keyboard.waitForKey();
@@ -28,12 +29,14 @@ void eraseEcho(TextConsole& console) {
 
 }  // namespace
 
-std::string readLine(TextConsole& console, Keyboard& keyboard) {
+std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
   std::string line;
   for (;;) {
     KeyEvent key = nextKey(keyboard);
     std::uint8_t character = key.character;
     if (character == BreakCharacter) keyboard.breakProgram();
+    // Esc is the way out of a prompt that was opened by mistake: nothing typed is kept.
+    if (character == EscapeCharacter) return std::nullopt;
     if (character == EnterCharacter) {
       console.teletype(13);
       return line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -13,8 +14,9 @@ inline constexpr int LineCapacity = 79;
 // The console's buffered line input: reads keys until Enter, echoing each accepted character by
 // teletype output at the console cursor. Backspace takes back the last character; once
 // LineCapacity characters are held further characters are refused with a beep; Enter is echoed
-// as a carriage return. Ctrl+C runs the keyboard's break action. Keys without a character and
-// other control characters are ignored. Returns the typed bytes without the Enter.
-std::string readLine(TextConsole& console, Keyboard& keyboard);
+// as a carriage return. Esc gives up the line: nullopt, with the echo left as it stands for the
+// caller to redraw. Ctrl+C runs the keyboard's break action. Keys without a character and other
+// control characters are ignored. Returns the typed bytes without the Enter.
+std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard);
 
 }  // namespace platform

@@ -16,6 +16,7 @@ using testing_support::ScriptedKeyboard;
 constexpr KeyEvent Enter = characterKey(13);
 constexpr KeyEvent Backspace = characterKey(8);
 constexpr KeyEvent CtrlC = characterKey(3);
+constexpr KeyEvent Esc = characterKey(27);
 
 class LineEditorTest : public ::testing::Test {
  protected:
@@ -92,10 +93,23 @@ TEST_F(LineEditorTest, BackspaceReachesBackAcrossAWrappedRow) {
 }
 
 TEST_F(LineEditorTest, IgnoresKeysWithoutACharacterAndControlCharacters) {
-  keyboard_.type({scanKey(59), scanKey(72), characterKey(9), characterKey(27), characterKey(10)});
+  keyboard_.type({scanKey(59), scanKey(72), characterKey(9), characterKey(10), scanKey(1)});
   keyboard_.type("5\r");
   EXPECT_EQ(readLine(console_, keyboard_), "5");
   EXPECT_EQ(rowText(console_, 0), "5");
+}
+
+TEST_F(LineEditorTest, EscGivesUpTheLineAndReadsNoFurther) {
+  const std::string before[] = {"", "Tiger", std::string(79, 'x')};
+  for (const std::string& typed : before) {
+    TextConsole console;
+    ScriptedKeyboard keyboard;
+    keyboard.type(typed);
+    keyboard.type({Esc, Enter});
+    EXPECT_EQ(readLine(console, keyboard), std::nullopt) << typed;
+    EXPECT_EQ(keyboard.keysLeft(), 1u) << "the Enter after Esc is not read";
+    EXPECT_EQ(rowText(console, 0), typed) << "the echo stays for the caller to redraw";
+  }
 }
 
 TEST_F(LineEditorTest, TakesCodePage437Characters) {
