@@ -1,5 +1,9 @@
-// weapon-editor: edits the weapon table of the five nation files in the current directory.
+// weapon-editor: edits the weapon table of the five nation files in the game directory (the
+// current directory, or the one named on the command line).
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,14 +15,15 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: weapon-editor [--help | --version]\n";
+constexpr const char* Usage = "usage: weapon-editor [DIR | --help | --version]\n";
 
 constexpr const char* Help =
-    "usage: weapon-editor [--help | --version]\n"
+    "usage: weapon-editor [DIR | --help | --version]\n"
     "\n"
     "A full-screen editor for the weapon table of the nation files OBPZ, OBBR, OBMA,\n"
-    "OBJA and OBUS. Start it in the game's directory: it shows one weapon at a time\n"
-    "from OBPZ, and every change is written at once into all five files.\n"
+    "OBJA and OBUS in the game directory DIR (the current directory if none is\n"
+    "given). It shows one weapon at a time from OBPZ, and every change is written at\n"
+    "once into all five files.\n"
     "\n"
     "Keys on the weapon screen (lower case):\n"
     "  a to k, m   change the weapon's name or one of its values\n"
@@ -26,8 +31,25 @@ constexpr const char* Help =
     "  s           select a weapon by number\n"
     "  v           view the list of weapon names\n"
     "  q           quit\n"
+    "At a prompt, Esc goes back to the weapon screen without changing anything.\n"
     "\n"
     "It needs a terminal of at least 80 columns and 25 rows.\n";
+
+// An argument that is no option of the editor: ends the run with status 2.
+int refuseArgument(const char* argument) {
+  std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s",
+               platform::printableText(argument).c_str(), Usage);
+  return 2;
+}
+
+// Makes the game directory the working directory, so that the editor runs as if started there;
+// false, after a message naming it, when it is not a directory that can be entered.
+bool enterGameDirectory(const char* directory) {
+  if (chdir(directory) == 0) return true;
+  std::fprintf(stderr, "weapon-editor: cannot use '%s' as the game directory: %s\n",
+               platform::printableText(directory).c_str(), std::strerror(errno));
+  return false;
+}
 
 }  // namespace
 
@@ -40,11 +62,10 @@ int main(int argc, char** argv) {
     std::printf("weapon-editor %s\n", WEAPON_EDITOR_VERSION);
     return 0;
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s",
-                 platform::printableText(argv[1]).c_str(), Usage);
-    return 2;
-  }
+  if (argc > 2) return refuseArgument(argv[2]);
+  // A directory whose name begins with "-" is given as ./-name.
+  if (argc == 2 && argv[1][0] == '-') return refuseArgument(argv[1]);
+  if (argc == 2 && !enterGameDirectory(argv[1])) return 2;
   platform::TextConsole console;
   std::string error;
   auto terminal = platform::Terminal::open(console, error);

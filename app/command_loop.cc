@@ -1,5 +1,7 @@
 #include "app/command_loop.h"
 
+#include <string_view>
+
 #include "app/field_edit.h"
 #include "app/navigation.h"
 #include "app/startup.h"
@@ -18,13 +20,23 @@ int signedCode(const std::string& key) {
   return static_cast<signed char>(key[0]);
 }
 
+constexpr std::string_view OtherCommandKeys = "qnlsv";
+
+bool hasCommand(const std::string& key) {
+  int code = signedCode(key);
+  if (code < 'a' || code > 'v') return false;
+  return data::fieldIndexForKey(key[0]) >= 0 || OtherCommandKeys.find(key[0]) != std::string::npos;
+}
+
 }  // namespace
 
+// Every command starts by taking away what row 24 shows: a write warning belongs to the edit
+// before, and the row is where a prompt asks again.
 Step dispatchCommand(EditorState& state, const std::string& key) {
-  int code = signedCode(key);
-  if (code < 'a' || code > 'v') return Step::AwaitCommand;
+  if (!hasCommand(key)) return Step::AwaitCommand;
+  clearNoticeRow(state);
   if (int field = data::fieldIndexForKey(key[0]); field >= 0) return editField(state, field);
-  switch (code) {
+  switch (key[0]) {
     case 'q':
       return quitEditor(state);
     case 'n':

@@ -20,7 +20,7 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit,
   if (state.file) files.close(*state.file);
   state.file.reset();
   std::vector<data::WriteFailure> failures = data::writeEdit(edit, files);
-  state.file = files.open(PrimaryNationFile);
+  openPrimaryFile(state, files);
   state.writeWarning = data::writeWarningText(failures);
   return Step::DrawWeaponScreen;
 }

@@ -24,9 +24,12 @@ struct EditorState {
   std::int16_t weaponNumber = 1;
   data::FieldCursor fieldCursor;
   data::WeaponView weaponView;
-  // Which nation files did not take the last edit, and why; shown on row 24 by the full redraw
-  // that follows the edit, and cleared by it.
+  // Which nation files did not take the last edit, and why; shown on row 24 by the redraw that
+  // follows the edit, and cleared by it.
   std::string writeWarning;
+  // Why edits cannot reach the game (OBPZ opened only for reading, or no nation file at all);
+  // shown on row 24 of the weapon screen whenever no write warning is, empty when edits can.
+  std::string fileNotice;
 
   // The open file, or nullptr when there is none.
   const platform::NationFile* openFile() const { return file ? &*file : nullptr; }

@@ -241,6 +241,21 @@ TEST(FieldEdit, ARefusedNumberIsAskedForAgainAndNothingIsWrittenMeanwhile) {
   EXPECT_EQ(rowText(console, 9), valueRow("(g)  Range:", 90));
 }
 
+TEST(FieldEdit, EscAtThePromptWritesNothingAndRedrawsTheWeaponScreen) {
+  NationGame game;
+  platform::TextConsole before;
+  runKeys(before, select(7));
+  for (std::string typed : {"", "Tiger", "x\r", "12", "\r\r-"}) {
+    for (char key : std::string("abcdefghijkm")) {
+      if (key == 'a' && typed.find('\r') != std::string::npos) continue;  // a name takes any line
+      platform::TextConsole console;
+      runKeys(console, select(7) + key + typed + "\x1b");
+      EXPECT_EQ(game.differences(), "") << key << typed;
+      EXPECT_EQ(console, before) << key << typed << ": the weapon screen of weapon 7";
+    }
+  }
+}
+
 TEST(FieldEdit, TheSameEditTwiceLeavesTheFilesAsTheFirstDid) {
   for (const char* edit : {"g90\r", "aTiger\r", "a\r", "aKampfwagenkanone 40\r"}) {
     NationGame game;

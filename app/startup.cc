@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -21,13 +22,22 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
     {2, 22, "KESTRAVOLD WEAPON EDITOR"},
     {3, 30, "Version 1.0"},
     {4, 28, "weapon-editor project"},
-    {5, 23, "Help: see the README of weapon-editor"},
+    {5, 23, "For help, type: man weapon-editor"},
     {15, 23, "Make sure CAPS LOCK is off"},
     {20, 22, "(press any key to continue)"},
 }};
 
 constexpr std::int16_t LightCyan = 11;
 constexpr std::int16_t Black = 0;
+
+constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
+constexpr std::string_view NoFilesNotice =
+    "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
+
+bool anyNationFileHere() {
+  return std::any_of(platform::NationFileNames.begin(), platform::NationFileNames.end(),
+                     [](const char* name) { return platform::regularFileExists(name); });
+}
 
 }  // namespace
 
@@ -51,6 +61,19 @@ Step quitEditor(EditorState& state) {
   return Step::Quit;
 }
 
+void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
+  state.fileNotice.clear();
+  state.file = files.open(PrimaryNationFile);
+  if (state.file) return;
+  // A game copied from a CD or kept in a write-protected directory can still be looked at.
+  state.file = platform::NationFile::openExistingForReading(PrimaryNationFile);
+  if (state.file) {
+    state.fileNotice = ReadOnlyNotice;
+  } else if (!anyNationFileHere()) {
+    state.fileNotice = NoFilesNotice;
+  }
+}
+
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
   EditorState state(console, keyboard);
   state.screen.syncCursor();
@@ -63,7 +86,8 @@ RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard
   state.screen.syncCursor();
   state.screen.clearScreen();
   state.file.reset();
-  state.file = platform::NationFile::openExisting(PrimaryNationFile);
+  platform::NationFileAccess files;
+  openPrimaryFile(state, files);
   runCommandLoop(state, Step::ResetToFirstWeapon);
   return RunResult{};
 }

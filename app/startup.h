@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor_state.h"
+#include "platform/nation_file.h"
 
 namespace app {
 
@@ -13,6 +14,12 @@ struct RunResult {
   // The run ended at the start-up check, whose warning the user should still see afterwards.
   bool endedByFileCheck = false;
 };
+
+// Opens OBPZ as the editor's file, for reading and writing; when that is refused, for reading
+// only, so that a write-protected game still shows its weapons. Sets the file notice to say that
+// edits cannot be written to OBPZ, or that no nation file is here at all, and clears it when OBPZ
+// opened for writing. Leaves the file slot empty when OBPZ cannot be opened at all.
+void openPrimaryFile(EditorState& state, platform::NationFileAccess& files);
 
 // Runs the editor from the title screen to the end of the run.
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);

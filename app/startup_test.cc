@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "app/command_loop.h"
+#include "app/edit_propagation.h"
 #include "test_support.h"
 
 namespace app {
@@ -12,8 +15,11 @@ namespace {
 using platform::characterKey;
 using platform::scanKey;
 using testing_support::AnyKey;
+using testing_support::rowAttributes;
+using testing_support::rowText;
 using testing_support::runEditorScript;
 using testing_support::ScriptedKeyboard;
+using testing_support::ScriptEnded;
 using testing_support::TemporaryGameDirectory;
 
 const std::vector<std::string> TitleRows = {
@@ -22,7 +28,7 @@ const std::vector<std::string> TitleRows = {
     "                      KESTRAVOLD WEAPON EDITOR",
     "                              Version 1.0",
     "                            weapon-editor project",
-    "                       Help: see the README of weapon-editor",
+    "                       For help, type: man weapon-editor",
     "",
     "",
     "",
@@ -107,6 +113,130 @@ TEST(Quit, ClearsTheScreenHomesTheCursorAndEndsWithStatusZero) {
   EXPECT_EQ(openDescriptors(), descriptorsBefore) << "a file was left open";
   EXPECT_EQ(console, platform::TextConsole{});
   EXPECT_EQ(game.readFile("OBPZ"), std::vector<std::uint8_t>(7000, 1));
+}
+
+constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
+constexpr std::string_view NoFilesNotice =
+    "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
+
+// File operations that refuse to open the named files for writing, as a write-protected game
+// does (root is refused nothing by the system).
+class WriteProtected : public platform::NationFileAccess {
+ public:
+  explicit WriteProtected(std::vector<std::string> names) : names_(std::move(names)) {}
+  std::optional<platform::NationFile> open(const std::string& name) override {
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
+      return NationFileAccess::open(name);
+    }
+    errno = EACCES;
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// The editor past the title, in its colour, before OBPZ is opened.
+struct EditorAfterTitle {
+  EditorAfterTitle() : state(console, keyboard) { state.screen.setColour(11, 0); }
+  // Carries on from a step until the editor waits for a key the script does not have.
+  void runFrom(Step step) {
+    try {
+      runCommandLoop(state, step);
+    } catch (const ScriptEnded&) {
+    }
+  }
+  // Row 24 holds the text in blue on bright white, and the rest of the row as cleared.
+  void expectNotice(std::string_view text) const {
+    EXPECT_EQ(rowText(console, 24), text);
+    std::vector<std::uint8_t> colours(80, 0x07);
+    std::fill_n(colours.begin(), text.size(), 0xF1);
+    EXPECT_EQ(rowAttributes(console, 24), colours) << text;
+  }
+
+  platform::TextConsole console;
+  ScriptedKeyboard keyboard;
+  EditorState state;
+};
+
+// Weapon 1 is "Pak 40" with a range of 100.
+std::vector<std::uint8_t> pakFile() {
+  std::vector<std::uint8_t> bytes(7000, 0);
+  std::copy_n("Pak 40", 6, bytes.begin() + 15);
+  bytes[6001] = 100;
+  return bytes;
+}
+
+TEST(PrimaryFile, AWriteProtectedOBPZIsShownReadOnlyWithANotice) {
+  TemporaryGameDirectory game;
+  game.writeNationFiles(pakFile());
+  EditorAfterTitle editor;
+  WriteProtected files({"OBPZ"});
+  openPrimaryFile(editor.state, files);
+  ASSERT_TRUE(editor.state.file);
+  EXPECT_FALSE(editor.state.file->writeAt(0, std::vector<std::uint8_t>{1}));
+  editor.runFrom(Step::ResetToFirstWeapon);
+  EXPECT_EQ(rowText(editor.console, 3), "(a)  Weapon Name:     Pak 40");
+  EXPECT_EQ(rowText(editor.console, 9), "(g)  Range:            100");
+  editor.expectNotice(ReadOnlyNotice);
+  EXPECT_EQ(editor.console.cursor(), (platform::CursorPosition{15, 0}));
+  EXPECT_EQ(game.readFile("OBPZ"), pakFile());
+}
+
+TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
+  TemporaryGameDirectory game;
+  game.writeNationFiles(pakFile());
+  EditorAfterTitle editor;
+  WriteProtected files({"OBPZ"});
+  openPrimaryFile(editor.state, files);
+  editor.state.fieldCursor.setForFirstWeapon();
+  editor.keyboard.then([&] {
+    editor.expectNotice("Not written: OBPZ (Permission denied)");
+    EXPECT_EQ(rowText(editor.console, 9), "(g)  Range:            100") << "OBPZ still shown";
+  });
+  editor.keyboard.type("n");
+  editor.keyboard.then([&] { editor.expectNotice(ReadOnlyNotice); });
+  editor.runFrom(propagateEdit(editor.state, data::FieldEdit::ofNumber(6001, 90), files));
+  std::vector<std::uint8_t> edited = pakFile();
+  edited[6001] = 90;
+  EXPECT_EQ(game.readFile("OBPZ"), pakFile());
+  for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) EXPECT_EQ(game.readFile(name), edited);
+  EXPECT_EQ(rowText(editor.console, 2), "Weapon Number:           2");
+}
+
+TEST(PrimaryFile, WithNoNationFileAtAllTheWeaponScreenSaysSo) {
+  TemporaryGameDirectory game;
+  std::filesystem::create_directory("OBPZ");  // not a nation file either
+  platform::TextConsole console;
+  ScriptedKeyboard keyboard;
+  keyboard.type({AnyKey, characterKey('y')});
+  keyboard.type("g90\rn");
+  EXPECT_EQ(runEditorScript(console, keyboard), std::nullopt);
+  EXPECT_EQ(rowText(console, 2), "Weapon Number:           2");
+  EXPECT_EQ(rowText(console, 24), NoFilesNotice);
+  EXPECT_EQ(rowAttributes(console, 24)[0], 0xF1);
+  EXPECT_EQ(NoFilesNotice.size(), 76u) << "it must fit in 79 columns";
+}
+
+TEST(PrimaryFile, NoNoticeWhileOBPZOpensForWritingOrOtherNationFilesAreThere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {{"all five", {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"}},
+                        {"OBPZ alone", {"OBPZ"}},
+                        {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
+                        {"only OBUS", {"OBUS"}}};
+  for (const Case& c : cases) {
+    TemporaryGameDirectory game;
+    for (const std::string& name : c.files) game.writeFile(name, pakFile());
+    EditorAfterTitle editor;
+    editor.state.fileNotice = "stale";
+    platform::NationFileAccess files;
+    openPrimaryFile(editor.state, files);
+    EXPECT_EQ(editor.state.file.has_value(), c.files[0] == "OBPZ") << c.what;
+    EXPECT_EQ(editor.state.fileNotice, "") << c.what;
+  }
 }
 
 }  // namespace

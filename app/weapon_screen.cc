@@ -53,17 +53,19 @@ void writeLabels(console::ConsoleScreen& screen) {
   }
 }
 
-// The warning of an edit that missed some nation files, in the file check's warning colours,
-// on the row below the prompts; the full redraw after it removes it.
-void showWriteWarning(EditorState& state) {
-  if (state.writeWarning.empty()) return;
-  console::TextAttribute editorColour = state.screen.attribute();
-  state.screen.setColour(WarningForeground, WarningBackground);
-  state.screen.placeCursor(WarningRow, 0);
-  // Shorter than the row, so that writing it never scrolls the screen.
-  state.screen.writeText(
-      std::string_view(state.writeWarning).substr(0, platform::ScreenColumns - 1));
-  state.screen.setColour(editorColour & 0x0F, editorColour >> 4);
+// Row 24: the warning of the edit just written, or else the standing notice of a game that edits
+// cannot reach, in the file check's warning colours. A warning is shown once: the next command
+// takes it away (clearNoticeRow) and the notice, if any, comes back.
+void showNoticeRow(EditorState& state) {
+  const std::string& text = state.writeWarning.empty() ? state.fileNotice : state.writeWarning;
+  if (!text.empty()) {
+    console::TextAttribute editorColour = state.screen.attribute();
+    state.screen.setColour(WarningForeground, WarningBackground);
+    state.screen.placeCursor(WarningRow, 0);
+    // Shorter than the row, so that writing it never scrolls the screen.
+    state.screen.writeText(std::string_view(text).substr(0, platform::ScreenColumns - 1));
+    state.screen.setColour(editorColour & 0x0F, editorColour >> 4);
+  }
   state.writeWarning.clear();
 }
 
@@ -80,13 +82,20 @@ Step drawWeaponScreen(EditorState& state) {
   state.screen.clearScreen();
   state.screen.selectTextMode();
   writeLabels(state.screen);
-  showWriteWarning(state);
   state.weaponView = data::loadWeaponView(state.openFile(), state.fieldCursor);
   return Step::ShowWeaponValues;
 }
 
+void clearNoticeRow(EditorState& state) {
+  for (int column = 0; column < platform::ScreenColumns; ++column) {
+    state.screen.console().storeCell(WarningRow, column, ' ', platform::BlankAttribute);
+  }
+}
+
+// The notice row comes first, so that the cursor ends below the values.
 Step showWeaponValues(EditorState& state) {
   console::ConsoleScreen& screen = state.screen;
+  showNoticeRow(state);
   screen.placeCursor(NumberRow, ValueColumn);
   screen.writeNumber(state.weaponNumber);
   screen.writeNewline();

@@ -11,7 +11,11 @@ Step resetToFirstWeapon(EditorState& state);
 // open file and shows it.
 Step drawWeaponScreen(EditorState& state);
 
-// Rewrites rows 2 to 14, the weapon number, name and values; the labels stay as they are.
+// Rewrites rows 2 to 14, the weapon number, name and values; the labels stay as they are. Row 24
+// shows the write warning of the edit just made (once), or else the file notice.
 Step showWeaponValues(EditorState& state);
+
+// Blanks row 24 as a cleared screen has it, taking away the warning or notice shown there.
+void clearNoticeRow(EditorState& state);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/command_loop.h"
 #include "data/weapon_field.h"
 #include "test_support.h"
 
@@ -14,10 +15,12 @@ namespace {
 using platform::characterKey;
 using platform::scanKey;
 using testing_support::AnyKey;
+using testing_support::rowAttributes;
 using testing_support::rowText;
 using testing_support::runEditorScript;
 using testing_support::screenDifference;
 using testing_support::ScriptedKeyboard;
+using testing_support::ScriptEnded;
 using testing_support::TemporaryGameDirectory;
 
 // A nation file whose weapon 1 is "Pak 40" with the values 7, 0, 255, 12, 99, 100, 1, 2, 3, 45,
@@ -195,6 +198,52 @@ TEST(CommandLoop, AltF10QuitsLikeQ) {
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey, scanKey(113)});
   EXPECT_EQ(runEditorScript(console, keyboard), 0);
+}
+
+// The weapon screen of weapon 5 just after an edit that a file did not take, with or without a
+// standing file notice; then the keys.
+struct AfterARefusedEdit {
+  AfterARefusedEdit(const std::string& notice, const std::string& keys) : state(console, keyboard) {
+    game.writeNationFiles(fixtureFile());
+    state.screen.setColour(11, 0);
+    state.file = platform::NationFile::openExisting("OBPZ");
+    state.fieldCursor.setForWeapon(5);
+    state.weaponNumber = 5;
+    state.fileNotice = notice;
+    state.writeWarning = Warning;
+    keyboard.then([this] { EXPECT_EQ(rowText(console, 24), Warning); });
+    keyboard.type(keys);
+    try {
+      runCommandLoop(state, Step::DrawWeaponScreen);
+    } catch (const ScriptEnded&) {
+    }
+  }
+  static constexpr const char* Warning = "Not written: OBBR (Permission denied)";
+
+  TemporaryGameDirectory game;
+  platform::TextConsole console;
+  ScriptedKeyboard keyboard;
+  EditorState state;
+};
+
+TEST(CommandLoop, TheNextCommandTakesTheWriteWarningAway) {
+  // n and l rewrite only the values; s, and Esc at any prompt, redraw the screen.
+  for (const char* keys : {"n", "l", "s7\r", "s\x1b", "g\x1b", "a\x1b", "g\r\x1b"}) {
+    for (const std::string notice : {"", "Read-only game: edits cannot be written to OBPZ"}) {
+      AfterARefusedEdit editor(notice, keys);
+      EXPECT_EQ(rowText(editor.console, 24), notice) << keys;
+      std::vector<std::uint8_t> colours(80, 0x07);
+      std::fill_n(colours.begin(), notice.size(), 0xF1);
+      EXPECT_EQ(rowAttributes(editor.console, 24), colours) << keys;
+      EXPECT_EQ(editor.console.cursor(), (platform::CursorPosition{15, 0})) << keys;
+      EXPECT_EQ(editor.game.readFile("OBPZ"), fixtureFile()) << keys;
+    }
+  }
+}
+
+TEST(CommandLoop, AKeyWithoutACommandLeavesTheWriteWarning) {
+  AfterARefusedEdit editor("", "xN\x1b");
+  EXPECT_EQ(rowText(editor.console, 24), AfterARefusedEdit::Warning);
 }
 
 }  // namespace
