@@ -3,7 +3,8 @@
 
 BUILD      := build
 ASAN_BUILD := build-asan
-GAME       ?= $(BUILD)/demo-game
+DEMO_GAME  := $(BUILD)/demo-game
+GAME       ?= $(DEMO_GAME)
 
 .PHONY: run test build build-asan packages bench fuzz clean
 
@@ -22,8 +23,9 @@ build: packages $(BUILD)/build.ninja
 build-asan: packages $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 
+# GAME is the game directory to edit; only the demo game is made when it is not there.
 run: build
-	@scripts/run-editor.sh $(BUILD) "$(GAME)"
+	@scripts/run-editor.sh $(BUILD) "$(GAME)" "$(DEMO_GAME)"
 
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j4

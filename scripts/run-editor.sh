@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Starts the built editor in a game directory; the demo directory is made on first use.
+# Starts the built editor on a game directory. Only the demo directory is ever made, on first
+# use; any other directory must be there already, and the editor refuses one that is not.
 set -euo pipefail
 build=$1
 game=$2
-if [[ ! -d "$game" ]]; then
+demo=$3
+if [[ "$game" == "$demo" && ! -e "$game" ]]; then
   mkdir -p "$game"
-  if [[ -x "$build/weapon-table" ]]; then
-    "$build/weapon-table" demo "$game"
-  fi
+  "$build/weapon-table" demo "$game"
 fi
-editor=$(realpath "$build/weapon-editor")
-cd "$game"
-exec "$editor"
+exec "$build/weapon-editor" "$game"
