@@ -1,0 +1,286 @@
+// The editor as a new user meets it on a terminal: Esc leaves every prompt with nothing written,
+// a game that cannot be written is still shown and called read-only, a directory without nation
+// files says so, and the warning of a refused edit goes with the next command. Every test
+// compares the five nation files byte for byte with what they held before.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/editor_session.h"
+#include "e2e/game_files.h"
+#include "e2e/pty_terminal.h"
+#include "e2e/title_screen.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
+constexpr const char* NoFilesNotice =
+    "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
+constexpr std::size_t RangeOfWeaponOne = 6001;
+constexpr std::size_t NameOfWeaponTwo = 30;
+
+// An unprivileged user for the runs that must be refused a file; root is never refused one.
+constexpr const char* Setpriv = "/usr/bin/setpriv";
+constexpr const char* NobodyId = "65534";
+
+using NationBytes = std::map<std::string, std::string>;
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The five nation files of a directory as they are now; a missing one reads as empty.
+NationBytes nationBytes(const fs::path& directory) {
+  NationBytes bytes;
+  for (const char* name : NationFileNames) bytes[name] = fileBytes(directory / name);
+  return bytes;
+}
+
+// The first file whose bytes are not the expected ones; empty when all are.
+std::string firstDifference(const fs::path& directory, const NationBytes& expected) {
+  for (const auto& [name, want] : nationBytes(directory)) {
+    if (want != expected.at(name)) return name + " is not as expected";
+  }
+  return "";
+}
+
+// The editor as an unprivileged user when the tests run as root.
+SessionOptions unprivilegedOptions() {
+  SessionOptions options = editorOptions();
+  if (geteuid() != 0) return options;
+  options.arguments = {"--reuid=" + std::string(NobodyId), "--regid=" + std::string(NobodyId),
+                       "--clear-groups", options.program};
+  options.program = Setpriv;
+  return options;
+}
+
+bool canLeaveRoot() {
+  return geteuid() != 0 || access(Setpriv, X_OK) == 0;
+}
+
+// Lets every user into the game directory; the named files may be read by all and written by
+// none, the others read and written by all.
+void writeProtect(const TempDirectory& directory, const std::vector<std::string>& names) {
+  constexpr fs::perms readable =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  constexpr fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(directory.path(), fs::perms::all);
+  for (const char* name : NationFileNames) {
+    bool isProtected = std::find(names.begin(), names.end(), name) != names.end();
+    fs::permissions(directory.path() / name, isProtected ? readable : readable | writable);
+  }
+}
+
+// The weapon screen of a numbered weapon with a text on row 24.
+std::vector<std::string> screenWithNotice(int weapon, const std::string& notice) {
+  std::vector<std::string> rows = numberedWeaponScreen(weapon);
+  rows[24] = notice;
+  return rows;
+}
+
+// Starts the editor on the files already in its directory and passes the title.
+::testing::AssertionResult passTitle(PtyTerminal& terminal) {
+  if (!terminal.start()) return ::testing::AssertionFailure() << "cannot start the editor";
+  if (!terminal.waitFor([&] { return showsTitle(terminal); }) || !terminal.send(" ")) {
+    return ::testing::AssertionFailure() << "no title:\n" << terminal.screenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Presses a command key and, once its "?" shows (the line read throws away keys typed before),
+// types the text.
+::testing::AssertionResult typeAtPrompt(PtyTerminal& terminal, std::string_view key,
+                                        std::string_view text) {
+  if (!terminal.send(key) || !terminal.waitForRowText(23, "?") || !terminal.send(text)) {
+    return ::testing::AssertionFailure() << "no prompt for " << key << ":\n"
+                                         << terminal.screenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Row 24 shows the text in the warning colours, blue on bright white, and is blank behind it.
+::testing::AssertionResult noticeInWarningColours(const PtyTerminal& terminal,
+                                                  const std::string& text) {
+  for (int column = 0; column < terminal.columns(); ++column) {
+    ScreenCell cell = terminal.cell(24, column);
+    bool inText = column < static_cast<int>(text.size());
+    if (cell.foreground != (inText ? 4 : 7) || cell.background != (inText ? 15 : 0)) {
+      return ::testing::AssertionFailure() << "row 24, column " << column << " is "
+                                           << cell.foreground << " on " << cell.background;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult quits(PtyTerminal& terminal) {
+  if (!terminal.send("q")) return ::testing::AssertionFailure() << "cannot type q";
+  ExitStatus status = terminal.waitExit();
+  if (status != ExitStatus::exited(0)) return ::testing::AssertionFailure() << status;
+  return terminalRestored(terminal);
+}
+
+// One way into a prompt and out of it with Esc; each step waits for the screen it should bring.
+struct EscCase {
+  const char* name;
+  std::string key;    // the command
+  std::string typed;  // at its "?"; Enter in it asks again, for a number
+  bool fromList;      // the key is pressed at the first stop of the weapon list
+};
+
+void PrintTo(const EscCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EscTest : public ::testing::TestWithParam<EscCase> {};
+
+// Weapon 2 is shown when the prompt opens; after Esc it is shown again, and Enter then does
+// nothing, for the weapon screen has no command on it.
+TEST_P(EscTest, EscLeavesThePromptWithEveryByteAsItWas) {
+  const EscCase& c = GetParam();
+  PtyTerminal terminal(editorOptions());
+  ASSERT_TRUE(startOnNumberedWeapons(terminal));
+  const NationBytes before = nationBytes(terminal.gameDirectory().path());
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+  if (c.fromList) {
+    ASSERT_TRUE(terminal.send("v"));
+    ASSERT_TRUE(terminal.waitForRowText(22, "Press (s) to select")) << terminal.screenDump();
+  }
+  ASSERT_TRUE(typeAtPrompt(terminal, c.key, c.typed));
+  ASSERT_TRUE(terminal.waitSettled());
+  ASSERT_TRUE(terminal.send(keys::Escape));
+  ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+  ASSERT_TRUE(terminal.send(keys::Enter));
+  ASSERT_TRUE(stillRunning(terminal));
+  EXPECT_EQ(screenDifference(terminal, numberedWeaponScreen(2), WeaponScreenCursor), "");
+  EXPECT_TRUE(quits(terminal));
+  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), before), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, EscTest,
+                         ::testing::Values(EscCase{"EmptyName", "a", "", false},
+                                           EscCase{"TypedName", "a", "Tiger", false},
+                                           EscCase{"Value", "g", "12", false},
+                                           EscCase{"ValueAskedAgain", "c", "x\r\r-5", false},
+                                           EscCase{"WeaponNumber", "s", "7", false},
+                                           EscCase{"WeaponNumberFromTheList", "s", "100", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
+  PtyTerminal terminal(editorOptions());
+  ASSERT_TRUE(startOnNumberedWeapons(terminal));
+  NationBytes expected = nationBytes(terminal.gameDirectory().path());
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+  ASSERT_TRUE(typeAtPrompt(terminal, "a", keys::Enter));
+  std::vector<std::string> emptied = weaponScreen(2, "", numberedWeaponValues(2));
+  emptied[3] = "(a)  Weapon Name:";
+  ASSERT_TRUE(waitForScreen(terminal, emptied, WeaponScreenCursor));
+  EXPECT_TRUE(quits(terminal));
+  for (auto& [name, bytes] : expected) bytes[NameOfWeaponTwo] = '\0';
+  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "");
+}
+
+// A game whose files are write-protected, and the edit each file then takes.
+struct ReadOnlyCase {
+  const char* name;
+  std::vector<std::string> writeProtected;
+  const char* warning;  // after the edit
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadOnlyGameTest : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
+  if (!canLeaveRoot()) GTEST_SKIP() << "no setpriv to leave root";
+  const ReadOnlyCase& c = GetParam();
+  PtyTerminal terminal(unprivilegedOptions());
+  ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
+  writeProtect(terminal.gameDirectory(), c.writeProtected);
+  NationBytes expected = nationBytes(terminal.gameDirectory().path());
+  ASSERT_TRUE(passTitle(terminal));
+  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, ReadOnlyNotice), WeaponScreenCursor));
+  EXPECT_TRUE(noticeInWarningColours(terminal, ReadOnlyNotice));
+  // The edit reaches the files that take it; OBPZ, and so the screen, keep the old range.
+  ASSERT_TRUE(typeAtPrompt(terminal, "g", "90\r"));
+  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, c.warning), WeaponScreenCursor));
+  EXPECT_TRUE(noticeInWarningColours(terminal, c.warning));
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, ReadOnlyNotice), WeaponScreenCursor));
+  EXPECT_TRUE(quits(terminal));
+  for (auto& [name, bytes] : expected) {
+    bool isProtected =
+        std::find(c.writeProtected.begin(), c.writeProtected.end(), name) != c.writeProtected.end();
+    if (!isProtected) bytes[RangeOfWeaponOne] = 90;
+  }
+  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ReadOnlyGameTest,
+    ::testing::Values(ReadOnlyCase{"CopiedFromACD",
+                                   {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"},
+                                   "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (Permission denied)"},
+                      ReadOnlyCase{"OnlyOBPZ", {"OBPZ"}, "Not written: OBPZ (Permission denied)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoNationFilesTest, TheWeaponScreenSaysThereAreNoneAndNothingIsMade) {
+  PtyTerminal terminal(editorOptions());
+  ASSERT_TRUE(passTitle(terminal));
+  ASSERT_TRUE(terminal.waitForText("Enter 'y' to continue or 'n' to quit"));
+  ASSERT_TRUE(terminal.send("y"));
+  ASSERT_TRUE(terminal.waitForRowText(24, NoFilesNotice)) << terminal.screenDump();
+  EXPECT_TRUE(noticeInWarningColours(terminal, NoFilesNotice));
+  EXPECT_EQ(terminal.rowText(9), "(g)  Range:              0");
+  ASSERT_TRUE(typeAtPrompt(terminal, "g", "90\r"));
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(terminal.waitForRowText(2, "Weapon Number:           2"));
+  ASSERT_TRUE(terminal.waitForRowText(24, NoFilesNotice)) << terminal.screenDump();
+  EXPECT_TRUE(quits(terminal));
+  EXPECT_TRUE(fs::is_empty(terminal.gameDirectory().path()));
+}
+
+TEST(WriteWarningTest, TheNextStepTakesItAway) {
+  if (!canLeaveRoot()) GTEST_SKIP() << "no setpriv to leave root";
+  const std::string warning = "Not written: OBMA (Permission denied)";
+  for (const char* step : {"n", "l"}) {
+    PtyTerminal terminal(unprivilegedOptions());
+    ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
+    writeProtect(terminal.gameDirectory(), {"OBMA"});
+    NationBytes expected = nationBytes(terminal.gameDirectory().path());
+    ASSERT_TRUE(passTitle(terminal));
+    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(1), WeaponScreenCursor));
+    ASSERT_TRUE(terminal.send("n"));
+    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+    ASSERT_TRUE(typeAtPrompt(terminal, "a", "Tiger\r"));
+    std::vector<std::string> edited = weaponScreen(2, "Tiger", numberedWeaponValues(2));
+    edited[24] = warning;
+    ASSERT_TRUE(waitForScreen(terminal, edited, WeaponScreenCursor));
+    ASSERT_TRUE(terminal.send(step));
+    int shown = std::string(step) == "n" ? 3 : 1;
+    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(shown), WeaponScreenCursor)) << step;
+    EXPECT_TRUE(quits(terminal));
+    for (auto& [name, bytes] : expected) {
+      if (name != "OBMA") bytes.replace(NameOfWeaponTwo, 6, std::string("Tiger\0", 6));
+    }
+    EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "") << step;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
