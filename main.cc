@@ -46,7 +46,7 @@ int refuseArgument(const char* argument) {
 // false, after a message naming it, when it is not a directory that can be entered.
 bool enterGameDirectory(const char* directory) {
   if (chdir(directory) == 0) return true;
-  std::fprintf(stderr, "weapon-editor: cannot use '%s' as the game directory: %s\n",
+  std::fprintf(stderr, "weapon-editor: cannot open the game directory '%s': %s\n",
                platform::printableText(directory).c_str(), std::strerror(errno));
   return false;
 }

@@ -87,10 +87,14 @@ void PrintTo(const CommandLineCase& c, std::ostream* out) {
 
 const std::vector<CommandLineCase>& commandLineCases() {
   static const std::vector<CommandLineCase> cases = {
-      {"Help", {"--help"}, 0, "usage: weapon-editor [--help | --version]\n", ""},
+      {"Help", {"--help"}, 0, "usage: weapon-editor [DIR | --help | --version]\n", ""},
       {"Version", {"--version"}, 0, "weapon-editor 1.0\n", ""},
       {"UnknownOption", {"-x"}, 2, "", "weapon-editor: unknown argument '-x'\nusage: "},
-      {"UnknownWord", {"OBPZ"}, 2, "", "weapon-editor: unknown argument 'OBPZ'\nusage: "},
+      {"AWordNamesTheGameDirectory",
+       {"OBPZ"},
+       2,
+       "",
+       "weapon-editor: cannot open the game directory 'OBPZ': No such file or directory\n"},
       {"HelpAndMore", {"--help", "x"}, 2, "", "weapon-editor: unknown argument"},
   };
   return cases;
