@@ -9,8 +9,8 @@ namespace app {
 // Writes an edit into the five nation files, one open at a time: closes the editor's file,
 // writes the edit into each nation file in turn, and reopens OBPZ as the editor's file (for
 // reading only if need be, as at start-up). Existing files that did not take the edit are named,
-// with the reason, in the write warning. Goes on to
-// the full redraw, which reads the shown weapon back from OBPZ.
+// with the reason, in the write warning. Goes on to the full redraw, which reads the shown weapon
+// back from OBPZ.
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit);
 // The same with the given file operations.
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit,
