@@ -65,7 +65,7 @@ void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
   state.fileNotice.clear();
   state.file = files.open(PrimaryNationFile);
   if (state.file) return;
-  // A game copied from a CD or kept in a write-protected directory can still be looked at.
+  // A game copied from a CD, or whose files are write-protected, can still be looked at.
   state.file = platform::NationFile::openExistingForReading(PrimaryNationFile);
   if (state.file) {
     state.fileNotice = ReadOnlyNotice;
