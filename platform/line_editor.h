@@ -14,7 +14,8 @@ inline constexpr int LineCapacity = 79;
 // teletype output at the console cursor. Backspace takes back the last character; once
 // LineCapacity characters are held further characters are refused with a beep; Enter is echoed
 // as a carriage return. Ctrl+C runs the keyboard's break action. Keys without a character and
-// other control characters are ignored. Returns the typed bytes without the Enter.
+// other control characters are ignored; a control byte typed as its glyph (♥ for 3) is taken
+// and echoed as that glyph. Returns the typed bytes without the Enter.
 std::string readLine(TextConsole& console, Keyboard& keyboard);
 
 }  // namespace platform
