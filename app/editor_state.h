@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console_screen.h"
+#include "data/edit_writer.h"
 #include "data/field_cursor.h"
 #include "data/weapon_view.h"
 #include "platform/keyboard.h"
@@ -27,6 +28,8 @@ struct EditorState {
   // Which nation files did not take the last edit, and why; shown on row 24 by the full redraw
   // that follows the edit, and cleared by it.
   std::string writeWarning;
+  // The nation files present at the start-up check: one of them missing at an edit is named.
+  data::PresentFiles presentAtCheck;
 
   // The open file, or nullptr when there is none.
   const platform::NationFile* openFile() const { return file ? &*file : nullptr; }
