@@ -54,14 +54,4 @@ UpperHalf upperHalfOfLocale() {
   return table;
 }
 
-UpperHalf asciiUpperHalf() {
-  UpperHalf table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    char32_t byte = static_cast<char32_t>(0x80 + i);
-    if (byte <= 0x9F) table[i] = byte;
-    if (byte >= 0xC2 && byte <= 0xF4) table[i] = Utf8LeadByte;
-  }
-  return table;
-}
-
 }  // namespace platform

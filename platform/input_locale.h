@@ -27,7 +27,4 @@ int escapeWaitOfDelay(const char* delay);
 // are the C1 controls and a valid UTF-8 character is read whole and refused.
 UpperHalf upperHalfOfLocale();
 
-// The table of the ASCII locale described above.
-UpperHalf asciiUpperHalf();
-
 }  // namespace platform

@@ -31,6 +31,18 @@ constexpr UpperHalf latin1UpperHalf() {
   return table;
 }
 
+// The ASCII locale (C, POSIX), where no byte from 128 up is a character: 128 to 159 are the C1
+// controls, the bytes that begin UTF-8 characters are marked Utf8LeadByte, the rest refused.
+constexpr UpperHalf asciiUpperHalf() {
+  UpperHalf table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    char32_t byte = static_cast<char32_t>(0x80 + i);
+    if (byte <= 0x9F) table[i] = byte;
+    if (byte >= 0xC2 && byte <= 0xF4) table[i] = Utf8LeadByte;
+  }
+  return table;
+}
+
 struct DecoderSettings {
   // Whether the terminal sends UTF-8; otherwise bytes from 128 up are read through upperHalf.
   bool utf8 = true;
@@ -38,8 +50,9 @@ struct DecoderSettings {
   std::uint8_t eraseByte = 127;
   // How long a lone Esc, or the start of a sequence or string, waits for the rest.
   int escapeWaitMilliseconds = EscapeTimeoutMilliseconds;
-  // The characters of the bytes from 128 up when utf8 is false.
-  UpperHalf upperHalf = latin1UpperHalf();
+  // The characters of the bytes from 128 up when utf8 is false. Unless the locale's character
+  // set is known, none is taken: a name never receives a byte the user did not see.
+  UpperHalf upperHalf = asciiUpperHalf();
 };
 
 class KeyDecoder {

@@ -102,7 +102,7 @@ TEST(KeyDecoderStringsTest, C1ControlsActAsTheir7BitForms) {
 }
 
 TEST(KeyDecoderStringsTest, Latin1C1Controls) {
-  DecoderSettings settings{.utf8 = false};
+  DecoderSettings settings{.utf8 = false, .upperHalf = latin1UpperHalf()};
   expectCases({{"\x9d"
                 "0;q\x9cx",
                 {ch('x')}},

@@ -200,7 +200,7 @@ TEST(KeyDecoderTest, EraseByteChoosesWhichByteIsBackspace) {
 }
 
 TEST(KeyDecoderTest, WithoutUtf8BytesAreLatin1) {
-  DecoderSettings settings{.utf8 = false};
+  DecoderSettings settings{.utf8 = false, .upperHalf = latin1UpperHalf()};
   expectCases({{"\xe4\xe9\xa0", {ch(0x84), ch(0x82), ch(0xFF)}},
                {"\xc3\xa4x", {ch('x')}},  // neither Ã nor ¤ is in code page 437
                {"\x9b\x85x", {ch('x')}},  // C1 controls
