@@ -161,10 +161,10 @@ void KeyDecoder::timeOut(std::vector<KeyEvent>& keys) {
   if (state_ == State::EscapeEscape) keys.push_back(scanKey(1));
   bool sequence = state_ == State::Csi || state_ == State::Ss3;
   bool string = state_ == State::String || state_ == State::StringEscape;
+  // An ESC after the introducer alone was most likely the start of an ST that did not follow.
   if ((sequence && parameters_.empty()) || (string && !stringHasContent_)) {
     emitLoneIntroducer(keys);
   }
-  if (state_ == State::StringEscape && !stringHasContent_) keys.push_back(characterKey(Escape));
   enter(State::Ground);
 }
 

@@ -64,7 +64,7 @@ TEST(KeyDecoderStringsTest, AnIntroducerAloneIsItsAltKey) {
       {"\\EX", {scan(45)}},
       {"\\E]\\EP", {scan(27), scan(25)}},
       {"\\EP\\E\\E", {scan(25), scan(1)}},
-      {"\\E]\\E", {scan(27), ch(27)}},
+      {"\\E]\\E", {scan(27)}},
       {"\\E]\\E\\", {}},  // an empty string with its ST
       {"\\E]0", {}},      // a string cut short by the escape wait is dropped
       {"\\E]0;q\\E", {}},
