@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/editor_session.h"
@@ -102,6 +103,27 @@ TEST(HostileInputTest, TypedGlyphsOfControlBytesAreTheirBytes) {
   ASSERT_TRUE(terminal.send(keys::CtrlC));
   EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGINT));
   EXPECT_TRUE(terminalRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+// Over a slow link the bytes of one key can arrive apart: keypad 1 in application mode (ESC O q)
+// with 50 ms between its bytes is still keypad 1, not Alt+O and q, which would quit.
+TEST(HostileInputTest, AKeySplitByASlowLinkIsStillOneKey) {
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+  for (const char* tail : {"q", "A"}) {  // keypad 1, and the Up key in application mode
+    ASSERT_TRUE(terminal.send("\x1b"));
+    std::this_thread::sleep_for(Milliseconds(50));
+    ASSERT_TRUE(terminal.send("O"));
+    std::this_thread::sleep_for(Milliseconds(50));
+    ASSERT_TRUE(terminal.send(tail));
+    ASSERT_TRUE(terminal.waitSettled(PastTheEscapeWait));
+    ASSERT_TRUE(stillRunning(terminal)) << tail;
+    ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(1))) << tail;
+  }
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
 
