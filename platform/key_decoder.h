@@ -64,6 +64,9 @@ class KeyDecoder {
   // Whether part of a sequence or of a UTF-8 character is held, waiting for more bytes or the
   // time-out.
   bool pending() const { return state_ != State::Ground; }
+  // How long the host lets pass after the last byte, while something is pending, before it calls
+  // timeOut: the settings' escape wait.
+  int escapeWaitMilliseconds() const { return settings_.escapeWaitMilliseconds; }
   // Ends what is held: a lone Esc becomes the Esc key, ESC ESC Alt+Esc, and an introducer
   // alone its Alt key (ESC [ Alt+[, ESC O Alt+O, ESC ] Alt+], ESC P Alt+P ...); any other
   // unfinished sequence, terminal string or character is dropped whole.
