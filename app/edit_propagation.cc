@@ -19,7 +19,7 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit,
                    platform::NationFileAccess& files) {
   if (state.file) files.close(*state.file);
   state.file.reset();
-  std::vector<data::WriteFailure> failures = data::writeEdit(edit, files);
+  std::vector<data::WriteFailure> failures = data::writeEdit(edit, files, state.presentAtCheck);
   openPrimaryFile(state, files);
   state.writeWarning = data::writeWarningText(failures);
   return Step::DrawWeaponScreen;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console_screen.h"
+#include "data/edit_writer.h"
 #include "data/field_cursor.h"
 #include "data/weapon_view.h"
 #include "platform/keyboard.h"
@@ -30,6 +31,8 @@ struct EditorState {
   // Why edits cannot reach the game (OBPZ opened only for reading, or no nation file at all);
   // shown on row 24 of the weapon screen whenever no write warning is, empty when edits can.
   std::string fileNotice;
+  // The nation files present at the start-up check: one of them missing at an edit is named.
+  data::PresentFiles presentAtCheck;
 
   // The open file, or nullptr when there is none.
   const platform::NationFile* openFile() const { return file ? &*file : nullptr; }

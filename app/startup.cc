@@ -80,6 +80,7 @@ RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard
   state.screen.setColour(LightCyan, Black);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
+  state.presentAtCheck = data::presentNationFiles();
   if (check::fileCheck(console, keyboard) == check::FileCheckResult::Quit) {
     return RunResult{0, true};
   }

@@ -11,9 +11,10 @@ constexpr std::uint8_t CtrlC = 3;
 constexpr std::uint8_t UpperCaseMask = 223;
 
 // The answer a key gives, if any. A key without a character is told only by its scan code, and
-// some scan codes equal the codes of Y and N (Shift+F6 is 89), so it never answers.
+// some scan codes equal the codes of Y and N (Shift+F6 is 89), so it never answers; nor does a
+// typed picture of a control byte (♥ is not Ctrl+C).
 std::optional<YesNoAnswer> answerOf(platform::KeyEvent key) {
-  if (key.character == 0) return std::nullopt;
+  if (key.character == 0 || key.typedGlyph) return std::nullopt;
   if (key.character == CtrlC) return YesNoAnswer::Break;
   auto upper = static_cast<std::int16_t>(key.character & UpperCaseMask);
   if (upper == static_cast<std::int16_t>(YesNoAnswer::Yes)) return YesNoAnswer::Yes;

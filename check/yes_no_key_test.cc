@@ -34,10 +34,23 @@ TEST(YesNoKeyTest, TakesAndIgnoresEveryOtherKey) {
   // Enter, Esc, q, space, 1, y and n with the top bit set, Ctrl+Z, Ctrl+Y, Ctrl+N; Up, F1, and
   // two keys without a character whose scan codes equal the codes of Y (Shift+F6) and N.
   const KeyEvent ignored[] = {
-      characterKey(13),  characterKey(27),   characterKey('q'),  characterKey(' '),
-      characterKey('1'), characterKey(0xF9), characterKey(0xEE), characterKey(26),
-      characterKey(25),  characterKey(14),   scanKey(72),        scanKey(59),
-      scanKey(89),       scanKey(78),        KeyEvent{0, 0},
+      characterKey(13),
+      characterKey(27),
+      characterKey('q'),
+      characterKey(' '),
+      characterKey('1'),
+      characterKey(0xF9),
+      characterKey(0xEE),
+      characterKey(26),
+      characterKey(25),
+      characterKey(14),
+      scanKey(72),
+      scanKey(59),
+      scanKey(89),
+      scanKey(78),
+      KeyEvent{0, 0},
+      // ♥, the glyph of 3, typed: a character, not the Ctrl+C key.
+      platform::glyphKey(3),
   };
   for (KeyEvent key : ignored) {
     ScriptedKeyboard keyboard;

@@ -1,6 +1,7 @@
 #include "data/edit_writer.h"
 
 #include <locale.h>
+#include <signal.h>
 #include <string.h>
 
 #include <algorithm>
@@ -22,24 +23,55 @@ int lastError() {
 // The reason in English whatever locale the terminal set up: the screen shows code page 437, and
 // a translated message could hold letters it would show wrongly.
 std::string reasonText(int error) {
+  if (error == FileTooShort) return "too short";
   static const locale_t untranslated = newlocale(LC_ALL_MASK, "C", locale_t{});
   if (untranslated == locale_t{}) return strerror(error);
   return strerror_l(error, untranslated);
 }
 
+// Holds the signals that end the editor while it lives; one that comes meanwhile is delivered,
+// and its handler run, as soon as they are released.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// 0 when the file reaches to `end`, the end of the field, FileTooShort when it does not, or the
+// error of a size that cannot be known.
+int roomFor(const platform::NationFile& file, std::int64_t end) {
+  errno = 0;
+  std::optional<std::int64_t> size = file.size();
+  if (!size) return lastError();
+  return *size >= end ? 0 : FileTooShort;
+}
+
 // Writes the bytes into one nation file, opened for this write alone and closed again. Gives the
-// error that kept an existing file from taking them all, or 0. A file that is not there, or is
-// not a regular file, gives 0: the start-up check has named it, and the user chose to go on.
+// error that kept the file from taking them all, or 0. A file that is not there, or is not a
+// regular file, gives 0 when it was missing at the start-up check too: the check has named it,
+// and the user chose to go on.
 int writeNationFile(platform::NationFileAccess& files, const std::string& name, std::int32_t offset,
-                    std::span<const std::uint8_t> bytes) {
+                    std::span<const std::uint8_t> bytes, std::int64_t fieldEnd,
+                    bool presentAtCheck) {
   errno = 0;
   std::optional<platform::NationFile> file = files.open(name);
   if (!file) {
     int error = lastError();
-    return platform::regularFileExists(name) ? error : 0;
+    return presentAtCheck || platform::regularFileExists(name) ? error : 0;
   }
+  int error = roomFor(*file, fieldEnd);
   errno = 0;
-  int error = files.write(*file, offset, bytes) ? 0 : lastError();
+  if (error == 0 && !files.write(*file, offset, bytes)) error = lastError();
   errno = 0;
   // A close can report a write the system could not complete; a write error is told first.
   if (!files.close(*file) && error == 0) error = lastError();
@@ -86,11 +118,26 @@ std::string namesOnly(const std::vector<WriteFailure>& failures) {
 
 }  // namespace
 
-std::vector<WriteFailure> writeEdit(const FieldEdit& edit, platform::NationFileAccess& files) {
+PresentFiles presentNationFiles() {
+  PresentFiles present;
+  for (const char* name : EditWriteOrder) {
+    if (platform::regularFileExists(name)) present.insert(name);
+  }
+  return present;
+}
+
+std::vector<WriteFailure> writeEdit(const FieldEdit& edit, platform::NationFileAccess& files,
+                                    const PresentFiles& presentAtCheck) {
   EditBytes bytes = editBytes(edit);
   std::vector<WriteFailure> failures;
+  // A file holds the field when it reaches to the end of the whole name slot, however short the
+  // name written into it.
+  std::int64_t fieldEnd =
+      std::int64_t{edit.offset} + (edit.kind == FieldKind::Name ? NameFieldSize : 1);
+  EndingSignalsHeld held;
   for (const char* name : EditWriteOrder) {
-    int error = writeNationFile(files, name, edit.offset, bytes.span());
+    int error = writeNationFile(files, name, edit.offset, bytes.span(), fieldEnd,
+                                presentAtCheck.contains(name));
     if (error != 0) failures.push_back({name, error});
   }
   return failures;

@@ -1,10 +1,11 @@
 // Fuzz target of the key decoder. Whatever the terminal sends, the decoder never crashes, a
-// time-out always leaves nothing held, and no key comes out of a sequence that names no key or
-// that a stray byte breaks off: the letters around such a sequence are all that is read.
+// time-out always leaves nothing held, no key comes out of a sequence that names no key or that
+// a stray byte breaks off, and no key at all comes out of a terminal string (OSC, DCS, APC, PM,
+// SOS, by ESC or C1): the letters around such a sequence or string are all that is read.
 //
 // The first input byte chooses the settings and the kind of input:
-//   bit 0   ISO 8859-1 instead of UTF-8        bit 1   Backspace sends 8 instead of 127
-//   bits 2-3  0 or 3: raw bytes, 1: complete sequences, 2: broken sequences
+//   bit 0   no UTF-8: ISO 8859-1, or with bit 7 the ASCII locale   bit 1   Backspace sends 8
+//   bits 2-3  0: raw bytes, 1: complete sequences, 2: broken sequences, 3: terminal strings
 //   bits 4-7  for raw bytes, a time-out before every n-th byte (0: only at the end)
 
 #include <cstddef>
@@ -109,21 +110,31 @@ void fuzzBrokenSequence(DecoderSettings settings, ByteReader& input) {
   require(keys == expected, "a broken sequence gives no key; its breaker reads as if alone");
 }
 
+// x, a terminal string, x: the two letters and nothing else, whatever the string holds.
+void fuzzTerminalString(DecoderSettings settings, ByteReader& input) {
+  bool utf8Structure = settings.utf8 || settings.upperHalf == platform::asciiUpperHalf();
+  Keys keys = decode(settings, marked(fuzz::terminalString(input, utf8Structure)));
+  require(keys == (Keys{MarkerKey, MarkerKey}), "no letter inside a terminal string is a key");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ByteReader input(data, size);
   std::uint8_t header = input.byte();
-  DecoderSettings settings{.utf8 = (header & 1) == 0,
-                           .eraseByte = static_cast<std::uint8_t>(header & 2 ? 8 : 127)};
+  DecoderSettings settings{
+      .utf8 = (header & 1) == 0,
+      .eraseByte = static_cast<std::uint8_t>(header & 2 ? 8 : 127),
+      .upperHalf = header & 0x80 ? platform::asciiUpperHalf() : platform::latin1UpperHalf()};
   int kind = (header >> 2) & 3;
-  if (kind == 0 || kind == 3) {
+  if (kind == 0) {
     fuzzRawBytes(settings, header >> 4, input.rest());
     return 0;
   }
   do {
     if (kind == 1) fuzzCompleteSequence(settings, input);
     if (kind == 2) fuzzBrokenSequence(settings, input);
+    if (kind == 3) fuzzTerminalString(settings, input);
   } while (!input.atEnd());
   return 0;
 }

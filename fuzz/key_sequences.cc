@@ -187,7 +187,58 @@ BrokenSequence brokenMouseReport(ByteReader& input, const std::string& prefix) {
   return {held, static_cast<std::uint8_t>(input.byte() % 0x20)};
 }
 
+// The letters after ESC that begin OSC, DCS, APC, PM and SOS, and their C1 controls.
+constexpr std::string_view StringLetters = "]P_^X";
+constexpr std::uint8_t StringControls[] = {0x9D, 0x90, 0x9F, 0x9E, 0x98};
+
+std::string stringIntroducer(ByteReader& input, bool utf8Structure) {
+  std::uint8_t choice = input.byte();
+  std::size_t which = choice % StringLetters.size();
+  char control = static_cast<char>(StringControls[which]);
+  switch (choice / 5 % 4) {
+    case 0:
+      return Escape + StringLetters[which];
+    case 1:
+      return Escape + Escape + StringLetters[which];
+    case 2:
+      return std::string(1, control);
+    default:
+      return utf8Structure ? std::string("\xc2") + control : Escape + StringLetters[which];
+  }
+}
+
+// Up to 255 bytes of content; a byte that would end the string (BEL, CAN, SUB, ESC, or the C1
+// ST) is turned into a command letter instead.
+std::string stringContent(ByteReader& input, bool utf8Structure) {
+  std::string content;
+  for (int count = input.byte(); count > 0; --count) {
+    std::uint8_t byte = input.byte();
+    bool afterC2 = !content.empty() && content.back() == '\xc2';
+    bool terminator = byte == 0x07 || byte == 0x18 || byte == 0x1A || byte == 0x1B ||
+                      (byte == 0x9C && (afterC2 || !utf8Structure));
+    content += terminator ? 'q' : static_cast<char>(byte);
+  }
+  return content;
+}
+
+std::string stringTerminator(ByteReader& input, bool utf8Structure) {
+  switch (input.byte() % 3) {
+    case 0:
+      return "\x07";
+    case 1:
+      return Escape + "\\";
+    default:
+      return utf8Structure ? "\xc2\x9c" : "\x9c";
+  }
+}
+
 }  // namespace
+
+std::string terminalString(ByteReader& input, bool utf8Structure) {
+  std::string introducer = stringIntroducer(input, utf8Structure);
+  std::string content = stringContent(input, utf8Structure);
+  return introducer + content + stringTerminator(input, utf8Structure);
+}
 
 CompleteSequence completeSequence(ByteReader& input) {
   std::uint8_t form = input.byte();

@@ -28,6 +28,13 @@ struct BrokenSequence {
 // key or a mouse report, sometimes after an extra ESC (Alt, as tmux sends it).
 CompleteSequence completeSequence(ByteReader& input);
 
+// Builds a terminal string: OSC, DCS, APC, PM or SOS, introduced by ESC and its letter (after an
+// extra ESC too) or by the C1 control, raw or in UTF-8, then content that holds none of the
+// string's terminators (letters, digits, UTF-8 text, controls), then ST (ESC \, or the C1 ST) or
+// BEL. `utf8Structure` says whether the C1 controls come as UTF-8 (C2 9D) as well as raw, and
+// whether a raw 0x9C may stand in the content (as part of a UTF-8 character).
+std::string terminalString(ByteReader& input, bool utf8Structure);
+
 // Builds a CSI or SS3 sequence before a byte outside its grammar, a Linux function key or a
 // mouse report before a control byte, or (with utf8) a UTF-8 character before a byte that
 // cannot continue it.

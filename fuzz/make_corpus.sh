@@ -51,6 +51,22 @@ seed key_decoder_fuzz broken-csi '\x08\x00\x02\x04\x0a\x0d'
 seed key_decoder_fuzz broken-ss3 '\x08\x01\x00\x1b'
 seed key_decoder_fuzz broken-linux-mouse '\x08\x02\x09\x08\x03\x02ab\x0d'
 seed key_decoder_fuzz broken-utf8 '\x08\x04\x01\x00\x41\x0c\x1e\x02\x80\x80\x20'
+# Terminal strings and C1 controls as raw bytes: what terminals send besides keys.
+strings=(
+  osc-title:'\e]0;gq\x07' dcs-reply:'\eP1$r0;1m\e\\' apc:'\e_Ga=q\e\\' pm:'\e^a q\e\\'
+  sos:'\eXs q\e\\' osc-clipboard:'\e]52;c;cXVpdA==\x07'
+  osc-colour:'\e]11;rgb:0000/0000/0000\e\\' c1-csi:'\xc2\x9b1;5q' c1-osc:'\xc2\x9d0;q\xc2\x9c'
+  c1-csi-8bit:'\x9bA' alt-p-alone:'\eP' alt-bracket-alone:'\e]'
+)
+for entry in "${strings[@]}"; do seed key_decoder_fuzz "raw-${entry%%:*}" "\x00${entry#*:}"; done
+seed key_decoder_fuzz latin1-c1-osc '\x01\x9d0;q\x9cx'
+# Header 0x81: the ASCII locale, where UTF-8 characters are read whole and refused.
+seed key_decoder_fuzz ascii-utf8 '\x81Gesch\xc3\xbctz\xc3\x9bA\x9bA'
+# Header 0x0c: terminal strings, each an introducer choice (its letter ] P _ ^ X, then ESC, ESC
+# ESC, raw C1 or C1 in UTF-8), a content length, the content and a terminator choice (BEL, ESC \,
+# C1 ST). 0x8d: the same in the ASCII locale.
+seed key_decoder_fuzz strings '\x0c\x00\x05gq;ab\x00\x06\x03abc\x01\x0b\x02\xc3\xbc\x02\x10\x01q\x02'
+seed key_decoder_fuzz strings-ascii '\x8d\x00\x03\xe2\x9c\x93\x02\x0f\x01q\x01'
 
 # ---- number_parse_fuzz: the text itself. ----
 numbers=(

@@ -20,6 +20,22 @@ bool isFinal(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// The bytes that follow ESC to begin OSC (]), DCS (P), APC (_), PM (^) and SOS (X).
+bool isStringIntroducer(std::uint8_t byte) {
+  return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+bool isC1(char32_t character) {
+  return character >= 0x80 && character <= 0x9F;
+}
+
+constexpr char32_t C1Csi = 0x9B;
+constexpr char32_t C1Ss3 = 0x8F;
+constexpr char32_t C1StringTerminator = 0x9C;
+constexpr std::uint8_t Bell = 0x07;
+constexpr std::uint8_t Cancel = 0x18;
+constexpr std::uint8_t Substitute = 0x1A;
+
 // The numbers of a parameter string; keys use at most two, such as 15;5.
 struct Parameters {
   int count = 0;
@@ -101,11 +117,13 @@ void emitKey(std::optional<SequenceKey> key, bool altPrefix, std::vector<KeyEven
   if (std::optional<KeyEvent> event = pcKeyEvent(key->key, modifiers)) keys.push_back(*event);
 }
 
-// Appends the character key of a typed character that code page 437 holds.
+// Appends the character key of a typed character that code page 437 holds. A picture of a
+// control byte (♥ for 3) is marked as typed, so that it is never taken for the control key.
 void emitCharacter(char32_t character, std::vector<KeyEvent>& keys) {
-  if (std::optional<std::uint8_t> byte = unicodeToCp437(character)) {
-    keys.push_back(characterKey(*byte));
-  }
+  std::optional<std::uint8_t> byte = unicodeToCp437(character);
+  if (!byte) return;
+  bool picture = *byte < 0x20 || *byte == 0x7F;
+  keys.push_back(picture ? glyphKey(*byte) : characterKey(*byte));
 }
 
 }  // namespace
@@ -127,25 +145,41 @@ void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyEvent>& keys) {
       return feedMouseReport(byte, keys);
     case State::OverlongSequence:
       return feedOverlong(byte, keys);
+    case State::String:
+      return feedString(byte, keys);
+    case State::StringEscape:
+      return feedStringEscape(byte, keys);
     case State::Utf8:
       return feedUtf8(byte, keys);
   }
 }
 
+// Alt+[, Alt+O, Alt+], Alt+P ... send the two bytes that also begin a sequence or a string:
+// they are told apart by nothing following within the escape wait.
 void KeyDecoder::timeOut(std::vector<KeyEvent>& keys) {
-  bool bareIntroducer = parameters_.empty() && !altPrefix_;
   if (state_ == State::Escape) keys.push_back(characterKey(Escape));
   if (state_ == State::EscapeEscape) keys.push_back(scanKey(1));
-  // Alt+[ and Alt+O send the two bytes that also begin CSI and SS3.
-  if (state_ == State::Csi && bareIntroducer) keys.push_back(scanKey(26));
-  if (state_ == State::Ss3 && bareIntroducer) keys.push_back(scanKey(24));
+  bool sequence = state_ == State::Csi || state_ == State::Ss3;
+  bool string = state_ == State::String || state_ == State::StringEscape;
+  // An ESC after the introducer alone was most likely the start of an ST that did not follow.
+  if ((sequence && parameters_.empty()) || (string && !stringHasContent_)) {
+    emitLoneIntroducer(keys);
+  }
   enter(State::Ground);
+}
+
+void KeyDecoder::emitLoneIntroducer(std::vector<KeyEvent>& keys) {
+  if (introducer_ == 0) return;
+  if (std::optional<std::uint8_t> scanCode = altCharacterScanCode(introducer_)) {
+    keys.push_back(scanKey(*scanCode));
+  }
 }
 
 void KeyDecoder::enter(State state) {
   state_ = state;
   parameters_.clear();
   altPrefix_ = false;
+  introducer_ = 0;
 }
 
 void KeyDecoder::restartWith(std::uint8_t byte, std::vector<KeyEvent>& keys) {
@@ -161,20 +195,77 @@ void KeyDecoder::feedGround(std::uint8_t byte, std::vector<KeyEvent>& keys) {
   if (byte == settings_.eraseByte) return keys.push_back(characterKey(8));
   if (byte == 8 || byte == 127) return keys.push_back(characterKey(127));
   if (byte < 0x80) return keys.push_back(characterKey(byte));
-  if (!settings_.utf8) return emitCharacter(byte, keys);
-  startUtf8(byte, false);
+  feedHighByte(byte, false, keys);
+}
+
+// A byte from 128 up is a C1 control or part of a character, read in the locale's character
+// set; after ESC a character has no Alt code and is dropped, but a C1 control still acts.
+void KeyDecoder::feedHighByte(std::uint8_t byte, bool afterEscape, std::vector<KeyEvent>& keys) {
+  if (settings_.utf8) {
+    if (isC1(byte)) return feedC1(byte);
+    return startUtf8(byte, afterEscape);
+  }
+  char32_t meaning = settings_.upperHalf[byte - 0x80];
+  if (meaning == Utf8LeadByte) return startUtf8(byte, true);
+  if (isC1(meaning)) return feedC1(meaning);
+  if (!afterEscape && meaning != RefusedByte) emitCharacter(meaning, keys);
+}
+
+void KeyDecoder::feedC1(char32_t control) {
+  enter(State::Ground);
+  if (control == C1Csi) enter(State::Csi);
+  if (control == C1Ss3) enter(State::Ss3);
+  // DCS, SOS, OSC, PM and APC.
+  if (control == 0x90 || control == 0x98 || control >= 0x9D) enterString(0);
+}
+
+void KeyDecoder::enterString(std::uint8_t introducer) {
+  enter(State::String);
+  introducer_ = introducer;
+  stringHasContent_ = false;
+  stringAfterC2_ = false;
+}
+
+bool KeyDecoder::utf8Structure() const {
+  return settings_.utf8 || settings_.upperHalf[0xC2 - 0x80] == Utf8LeadByte;
+}
+
+// A string ends with ST (ESC \ or the C1 control), or BEL as xterm allows; CAN and SUB cancel
+// it. Nothing in it is held or read, whatever its length: the escape wait ends one that stops.
+void KeyDecoder::feedString(std::uint8_t byte, std::vector<KeyEvent>&) {
+  if (byte == Bell || byte == Cancel || byte == Substitute) return enter(State::Ground);
+  if (byte == Escape) {
+    state_ = State::StringEscape;
+    return;
+  }
+  bool c1Terminator = utf8Structure()
+                          ? stringAfterC2_ && byte == C1StringTerminator
+                          : byte >= 0x80 && settings_.upperHalf[byte - 0x80] == C1StringTerminator;
+  if (c1Terminator) return enter(State::Ground);
+  stringAfterC2_ = byte == 0xC2;
+  stringHasContent_ = true;
+}
+
+// ESC \ ends the string. Any other ESC cuts it off and begins a key of its own; when the string
+// held nothing, its introducer was an Alt key typed just before.
+void KeyDecoder::feedStringEscape(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+  if (byte == '\\') return enter(State::Ground);
+  if (!stringHasContent_) emitLoneIntroducer(keys);
+  enter(State::Escape);
+  feedEscape(byte, keys);
 }
 
 // ESC and one key is that key with Alt; ESC also begins CSI, SS3 and ESC-prefixed sequences.
 void KeyDecoder::feedEscape(std::uint8_t byte, std::vector<KeyEvent>& keys) {
-  if (byte == '[') return enter(State::Csi);
-  if (byte == 'O') return enter(State::Ss3);
-  if (byte == Escape) return enter(State::EscapeEscape);
-  enter(State::Ground);
-  if (byte >= 0x80) {
-    if (settings_.utf8) startUtf8(byte, true);
+  if (byte == '[' || byte == 'O') {
+    enter(byte == '[' ? State::Csi : State::Ss3);
+    introducer_ = byte;
     return;
   }
+  if (isStringIntroducer(byte)) return enterString(byte);
+  if (byte == Escape) return enter(State::EscapeEscape);
+  enter(State::Ground);
+  if (byte >= 0x80) return feedHighByte(byte, true, keys);
   std::optional<std::uint8_t> scanCode = altCharacterScanCode(byte);
   if (byte == settings_.eraseByte) scanCode = 14;
   if (byte == '\t') scanCode = 15;                  // the Linux console's Shift+Tab
@@ -182,13 +273,15 @@ void KeyDecoder::feedEscape(std::uint8_t byte, std::vector<KeyEvent>& keys) {
   if (scanCode) keys.push_back(scanKey(*scanCode));
 }
 
-// tmux sends Alt with a key that has a sequence as ESC and the sequence.
+// tmux sends Alt with a key that has a sequence as ESC and the sequence. A string after ESC ESC
+// is a terminal's string just after an Esc, and is dropped as any string.
 void KeyDecoder::feedEscapeEscape(std::uint8_t byte, std::vector<KeyEvent>& keys) {
   if (byte == '[' || byte == 'O') {
     enter(byte == '[' ? State::Csi : State::Ss3);
     altPrefix_ = true;
     return;
   }
+  if (isStringIntroducer(byte)) return enterString(0);
   keys.push_back(scanKey(1));
   restartWith(byte, keys);
 }
@@ -244,13 +337,18 @@ void KeyDecoder::startUtf8(std::uint8_t lead, bool dropCharacter) {
   dropCharacter_ = dropCharacter;
 }
 
+// A continuation byte out of the range the character allows is dropped with it; any other byte
+// that breaks the character begins something new.
 void KeyDecoder::feedUtf8(std::uint8_t byte, std::vector<KeyEvent>& keys) {
-  if (byte < nextLowest_ || byte > nextHighest_) return restartWith(byte, keys);
+  bool continuation = byte >= 0x80 && byte <= 0xBF;
+  if (continuation && (byte < nextLowest_ || byte > nextHighest_)) return enter(State::Ground);
+  if (!continuation) return restartWith(byte, keys);
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   nextLowest_ = 0x80;
   nextHighest_ = 0xBF;
   if (--bytesAwaited_ > 0) return;
   enter(State::Ground);
+  if (isC1(codePoint_)) return feedC1(codePoint_);
   if (!dropCharacter_) emitCharacter(codePoint_, keys);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,16 +11,48 @@
 // A byte-fed state machine with no I/O: the terminal host feeds it and runs its time-out.
 namespace platform {
 
-// How long a lone Esc, or the start of a sequence, waits for the rest.
-inline constexpr int EscapeTimeoutMilliseconds = 40;
+// How long a lone Esc, or the start of a sequence or terminal string, waits for the rest unless
+// ESCDELAY says otherwise. Long enough for a key's bytes to cross a slow remote link together.
+inline constexpr int EscapeTimeoutMilliseconds = 100;
+
+// What each byte from 128 up stands for when the terminal does not send UTF-8: its Unicode
+// character in the locale's character set, or one of the two marks below.
+using UpperHalf = std::array<char32_t, 128>;
+// The byte stands for nothing that can be typed into a name: it is refused.
+inline constexpr char32_t RefusedByte = 0;
+// In the ASCII (C, POSIX) locale: the byte begins a UTF-8 character, read whole and refused, so
+// that none of its bytes acts as a C1 control.
+inline constexpr char32_t Utf8LeadByte = 0x110000;
+
+// ISO 8859-1: every byte stands for the character of the same number.
+constexpr UpperHalf latin1UpperHalf() {
+  UpperHalf table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char32_t>(0x80 + i);
+  return table;
+}
+
+// The ASCII locale (C, POSIX), where no byte from 128 up is a character: 128 to 159 are the C1
+// controls, the bytes that begin UTF-8 characters are marked Utf8LeadByte, the rest refused.
+constexpr UpperHalf asciiUpperHalf() {
+  UpperHalf table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    char32_t byte = static_cast<char32_t>(0x80 + i);
+    if (byte <= 0x9F) table[i] = byte;
+    if (byte >= 0xC2 && byte <= 0xF4) table[i] = Utf8LeadByte;
+  }
+  return table;
+}
 
 struct DecoderSettings {
-  // Whether the terminal sends UTF-8; otherwise bytes from 128 up are taken as ISO 8859-1.
+  // Whether the terminal sends UTF-8; otherwise bytes from 128 up are read through upperHalf.
   bool utf8 = true;
   // The byte the terminal sends for Backspace (the tty's erase character), 127 or 8.
   std::uint8_t eraseByte = 127;
-  // How long a lone Esc, or the start of a sequence, waits for the rest.
+  // How long a lone Esc, or the start of a sequence or string, waits for the rest.
   int escapeWaitMilliseconds = EscapeTimeoutMilliseconds;
+  // The characters of the bytes from 128 up when utf8 is false. Unless the locale's character
+  // set is known, none is taken: a name never receives a byte the user did not see.
+  UpperHalf upperHalf = asciiUpperHalf();
 };
 
 class KeyDecoder {
@@ -30,8 +64,12 @@ class KeyDecoder {
   // Whether part of a sequence or of a UTF-8 character is held, waiting for more bytes or the
   // time-out.
   bool pending() const { return state_ != State::Ground; }
-  // Ends what is held: a lone Esc becomes the Esc key, ESC [ Alt+[, ESC O Alt+O, ESC ESC
-  // Alt+Esc; any other unfinished sequence or character is dropped whole.
+  // How long the host lets pass after the last byte, while something is pending, before it calls
+  // timeOut: the settings' escape wait.
+  int escapeWaitMilliseconds() const { return settings_.escapeWaitMilliseconds; }
+  // Ends what is held: a lone Esc becomes the Esc key, ESC ESC Alt+Esc, and an introducer
+  // alone its Alt key (ESC [ Alt+[, ESC O Alt+O, ESC ] Alt+], ESC P Alt+P ...); any other
+  // unfinished sequence, terminal string or character is dropped whole.
   void timeOut(std::vector<KeyEvent>& keys);
 
  private:
@@ -44,6 +82,8 @@ class KeyDecoder {
     LinuxFunction,     // ESC [ [, waiting for the letter of F1 to F5
     MouseReport,       // ESC [ M, waiting for its three bytes
     OverlongSequence,  // a sequence too long to hold, dropped up to its final byte
+    String,            // an OSC, DCS, APC, PM or SOS string, dropped up to its terminator
+    StringEscape,      // an ESC inside a string: the start of ST, or the string is cut off
     Utf8,              // the start of a UTF-8 character
   };
 
@@ -55,6 +95,16 @@ class KeyDecoder {
   void feedLinuxFunction(std::uint8_t byte, std::vector<KeyEvent>& keys);
   void feedMouseReport(std::uint8_t byte, std::vector<KeyEvent>& keys);
   void feedOverlong(std::uint8_t byte, std::vector<KeyEvent>& keys);
+  void feedString(std::uint8_t byte, std::vector<KeyEvent>& keys);
+  void feedStringEscape(std::uint8_t byte, std::vector<KeyEvent>& keys);
+  void feedHighByte(std::uint8_t byte, bool afterEscape, std::vector<KeyEvent>& keys);
+  // Acts on a C1 control as on its 7-bit form (CSI, SS3, a string introducer); drops the rest.
+  void feedC1(char32_t control);
+  void enterString(std::uint8_t introducer);
+  // Whether bytes from 128 up follow UTF-8's structure (UTF-8, or the ASCII locale).
+  bool utf8Structure() const;
+  // Gives the Alt key of the introducer that is held alone (ESC [, ESC ] ...), if any.
+  void emitLoneIntroducer(std::vector<KeyEvent>& keys);
   void startUtf8(std::uint8_t lead, bool dropCharacter);
   void feedUtf8(std::uint8_t byte, std::vector<KeyEvent>& keys);
   // Drops what is held and decodes the byte that broke it as the start of something new.
@@ -67,6 +117,13 @@ class KeyDecoder {
   std::vector<std::uint8_t> parameters_;
   // Whether the sequence came after an extra ESC, which adds Alt to its key.
   bool altPrefix_ = false;
+  // The byte after ESC that began the sequence or string ('[', 'O', ']', 'P' ...); 0 when it
+  // came as a C1 control or after ESC ESC, which leaves no Alt key of its own.
+  std::uint8_t introducer_ = 0;
+  // Whether the string has held anything, and whether its last byte was 0xC2 (the first half of
+  // a UTF-8 ST).
+  bool stringHasContent_ = false;
+  bool stringAfterC2_ = false;
   // The bytes still awaited: UTF-8 continuation bytes, or the bytes of a mouse report.
   int bytesAwaited_ = 0;
   // The UTF-8 character so far, the range its next byte must fall in, and whether the character

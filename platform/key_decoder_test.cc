@@ -2,58 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/key_decoder_test_rows.h"
 
 namespace platform {
 
-// Shows a key in failure messages as {character, scan code}.
-static void PrintTo(const KeyEvent& key, std::ostream* out) {
-  *out << "{" << int{key.character} << ", " << int{key.scanCode} << "}";
-}
-
 namespace {
 
-using Keys = std::vector<KeyEvent>;
-
-// A row of input and the keys it gives. Inputs are written as in terminal documentation: \E is
-// ESC (spelt "\\E" in the source); every other byte stands for itself.
-struct Case {
-  std::string input;
-  Keys keys;
-};
-
-constexpr KeyEvent ch(std::uint8_t character) {
-  return characterKey(character);
-}
-constexpr KeyEvent scan(std::uint8_t scanCode) {
-  return scanKey(scanCode);
-}
-
-std::string bytesOf(std::string_view input) {
-  std::string bytes;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    bool escape = input.substr(i, 2) == "\\E";
-    bytes += escape ? '\x1b' : input[i];
-    i += escape ? 1 : 0;
-  }
-  return bytes;
-}
-
-// Feeds the input byte by byte and ends it with the time-out if something is left pending.
-Keys decode(std::string_view input, DecoderSettings settings = {}) {
-  KeyDecoder decoder(settings);
-  Keys keys;
-  for (char byte : bytesOf(input)) decoder.feed(static_cast<std::uint8_t>(byte), keys);
-  if (decoder.pending()) decoder.timeOut(keys);
-  return keys;
-}
-
-void expectCases(const std::vector<Case>& cases, DecoderSettings settings = {}) {
-  for (const Case& row : cases) EXPECT_EQ(decode(row.input, settings), row.keys) << row.input;
-}
+using namespace key_decoder_test;
 
 // The input with each '%' replaced by the modifier parameter m.
 std::string withParameter(std::string pattern, int m) {
@@ -122,7 +80,7 @@ std::vector<Case> characterCases() {
       {"\xc3\xbf", {ch(0x98)}},                    // ÿ
       {"\xc2\xa0", {ch(0xFF)}},                    // no-break space
       {"\xe2\x96\x91", {ch(0xB0)}},                // ░, three bytes
-      {"\xe2\x98\xba", {ch(1)}},                   // ☺ is the glyph of byte 1
+      {"\xe2\x98\xba", {glyph(1)}},                // ☺ is the glyph of byte 1
       {"\xe2\x82\xac", {}},                        // € is not in code page 437
       {"\xf0\x9f\x98\x80x", {ch('x')}},            // nor is an emoji
       {"\xc2\x9b\xc2\x85x", {ch('x')}},            // C1 controls
@@ -242,7 +200,7 @@ TEST(KeyDecoderTest, EraseByteChoosesWhichByteIsBackspace) {
 }
 
 TEST(KeyDecoderTest, WithoutUtf8BytesAreLatin1) {
-  DecoderSettings settings{.utf8 = false};
+  DecoderSettings settings{.utf8 = false, .upperHalf = latin1UpperHalf()};
   expectCases({{"\xe4\xe9\xa0", {ch(0x84), ch(0x82), ch(0xFF)}},
                {"\xc3\xa4x", {ch('x')}},  // neither Ã nor ¤ is in code page 437
                {"\x9b\x85x", {ch('x')}},  // C1 controls

@@ -12,12 +12,24 @@ namespace platform {
 struct KeyEvent {
   std::uint8_t character = 0;
   std::uint8_t scanCode = 0;
+  // The character was typed as its code page 437 picture (♥ for 3, ⌂ for 127), so it is text
+  // and never a control key: a typed ♥ is not Ctrl+C.
+  bool typedGlyph = false;
   bool operator==(const KeyEvent&) const = default;
 };
 
 // Makes the event of a key with a character, and of one without.
-constexpr KeyEvent characterKey(std::uint8_t character) { return KeyEvent{character, 0}; }
-constexpr KeyEvent scanKey(std::uint8_t scanCode) { return KeyEvent{0, scanCode}; }
+constexpr KeyEvent characterKey(std::uint8_t character) {
+  return KeyEvent{character, 0};
+}
+constexpr KeyEvent scanKey(std::uint8_t scanCode) {
+  return KeyEvent{0, scanCode};
+}
+// Makes the event of a character typed as its glyph; for bytes 1 to 31 and 127 it differs from
+// the control key of the same code.
+constexpr KeyEvent glyphKey(std::uint8_t byte) {
+  return KeyEvent{byte, 0, true};
+}
 
 class Keyboard {
  public:

@@ -1,5 +1,7 @@
 #include "platform/line_editor.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -27,6 +29,28 @@ void eraseEcho(TextConsole& console) {
   console.moveCursor(at.row, at.column);
 }
 
+// Echoes a character by teletype output. The bytes teletype acts on (7, 8, 10, 13) arrive here
+// only as typed pictures, so they are shown as their glyphs in the cell the echo passed over.
+void echo(TextConsole& console, std::uint8_t character) {
+  if (character != 7 && character != 8 && character != 10 && character != 13) {
+    return console.teletype(character);
+  }
+  int row = std::clamp(console.cursor().row, 0, ScreenRows - 1);
+  int column = std::clamp(console.cursor().column, 0, ScreenColumns - 1);
+  bool scrolls = row == ScreenRows - 1 && column == ScreenColumns - 1;
+  console.teletype(0);
+  if (scrolls) --row;
+  console.storeCell(row, column, character, console.cell(row, column).attribute);
+}
+
+// Takes a character into the line and echoes it; beeps instead once the line is full.
+void takeCharacter(std::string& line, std::uint8_t character, TextConsole& console,
+                   Keyboard& keyboard) {
+  if (static_cast<int>(line.size()) >= LineCapacity) return keyboard.beep();
+  line.push_back(static_cast<char>(character));
+  echo(console, character);
+}
+
 }  // namespace
 
 std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
@@ -34,6 +58,11 @@ std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
   for (;;) {
     KeyEvent key = nextKey(keyboard);
     std::uint8_t character = key.character;
+    // A typed picture of a control byte (♥ for 3) is text, never the control key.
+    if (key.typedGlyph) {
+      takeCharacter(line, character, console, keyboard);
+      continue;
+    }
     if (character == BreakCharacter) keyboard.breakProgram();
     // Esc is the way out of a prompt that was opened by mistake: nothing typed is kept.
     if (character == EscapeCharacter) return std::nullopt;
@@ -50,12 +79,7 @@ std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
     }
     // Control characters and keys without a character have no place in a line.
     if (character < 32 || character == 127) continue;
-    if (static_cast<int>(line.size()) >= LineCapacity) {
-      keyboard.beep();
-      continue;
-    }
-    line.push_back(static_cast<char>(character));
-    console.teletype(character);
+    takeCharacter(line, character, console, keyboard);
   }
 }
 

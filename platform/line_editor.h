@@ -16,7 +16,8 @@ inline constexpr int LineCapacity = 79;
 // LineCapacity characters are held further characters are refused with a beep; Enter is echoed
 // as a carriage return. Esc gives up the line: nullopt, with the echo left as it stands for the
 // caller to redraw. Ctrl+C runs the keyboard's break action. Keys without a character and other
-// control characters are ignored. Returns the typed bytes without the Enter.
+// control characters are ignored; a control byte typed as its glyph (♥ for 3) is taken and
+// echoed as that glyph. Returns the typed bytes without the Enter.
 std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard);
 
 }  // namespace platform

@@ -117,12 +117,40 @@ TEST_F(LineEditorTest, TakesCodePage437Characters) {
   EXPECT_EQ(readLine(console_, keyboard_), "\x84\xE1");
 }
 
+// ♥ ☺ ◘ ○ ◙ ♪ ← ⌂ typed as glyphs: text like any character, shown as their glyphs, none of them a
+// break, Backspace, Tab, line feed, Enter or Esc; the control keys of the same codes stay controls.
+TEST_F(LineEditorTest, TypedGlyphsOfControlBytesAreText) {
+  const std::string glyphs = "\x03\x01\x08\x09\x0a\x0d\x1b\x7f";
+  console_.moveCursor(5, 3);
+  for (char byte : glyphs) keyboard_.type({glyphKey(static_cast<std::uint8_t>(byte))});
+  keyboard_.type({characterKey(9), characterKey(10), Backspace, Enter});
+  EXPECT_EQ(readLine(console_, keyboard_), glyphs.substr(0, glyphs.size() - 1));
+  for (std::size_t i = 0; i + 1 < glyphs.size(); ++i) {
+    EXPECT_EQ(console_.cell(5, 3 + static_cast<int>(i)).glyph, glyphs[i]) << i;
+  }
+  EXPECT_EQ(rowText(console_, 5).size(), 3 + glyphs.size() - 1);
+}
+
+// The echo of a glyph in the last cell of the screen scrolls as any character does.
+TEST_F(LineEditorTest, AGlyphInTheLastCellScrollsWithIt) {
+  console_.moveCursor(24, 79);
+  keyboard_.type({glyphKey(13), Enter});
+  EXPECT_EQ(readLine(console_, keyboard_), "\r");
+  EXPECT_EQ(console_.cell(23, 79).glyph, 13);
+  EXPECT_EQ(console_.cursor(), (CursorPosition{24, 0}));
+}
+
 TEST_F(LineEditorTest, CtrlCRunsTheBreakActionAndReadsNoFurther) {
   keyboard_.type("12");
   keyboard_.type({CtrlC, Enter});
   EXPECT_THROW(readLine(console_, keyboard_), BreakKeyPressed);
   EXPECT_EQ(keyboard_.keysLeft(), 1u);
   EXPECT_EQ(console_.cursor(), (CursorPosition{0, 2}));
+}
+
+TEST_F(LineEditorTest, ATypedHeartIsNoBreak) {
+  keyboard_.type({glyphKey(3), Enter});
+  EXPECT_EQ(readLine(console_, keyboard_), "\x03");
 }
 
 }  // namespace

@@ -30,9 +30,11 @@ std::optional<NationFile> NationFile::openRegular(const std::string& name, int a
     fd = ::open(name.c_str(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  bool looked = fstat(fd, &info) == 0;
+  int error = looked ? EISDIR : errno;
+  if (!looked || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    errno = EISDIR;
+    errno = error;  // the reason fstat gave, or that what was opened is no regular file
     return std::nullopt;
   }
   return NationFile(fd);
@@ -71,6 +73,12 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
     done += static_cast<std::size_t>(count);
   }
   return true;
+}
+
+std::optional<std::int64_t> NationFile::size() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return std::nullopt;
+  return info.st_size;
 }
 
 bool NationFile::close() {

@@ -34,6 +34,8 @@ class NationFile {
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
   // Writes all bytes at an absolute offset; false (with errno set) if any byte was not written.
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
+  // The file's size in bytes, from fstat; nullopt (with errno set) when the system cannot tell.
+  std::optional<std::int64_t> size() const;
   // Closes the file; false if the system reported an error (an interrupted close is none).
   // Closing twice does nothing.
   bool close();

@@ -1,16 +1,18 @@
 // Makes the file operations on the nation files fail on demand, so that the editor can be tested
-// as it is built. Preloaded into the editor (LD_PRELOAD), it stands in for open, pread, pwrite and
-// close; calls on any other file go straight through to the C library.
+// as it is built. Preloaded into the editor (LD_PRELOAD), it stands in for open, pread, pwrite,
+// fstat and close; calls on any other file go straight through to the C library.
 //
 // WEAPON_FAULTS holds comma-separated rules; FILE is a nation file name, or * for all five:
-//   FILE:open=E, FILE:pread=E, FILE:pwrite=E, FILE:close=E
+//   FILE:open=E, FILE:pread=E, FILE:pwrite=E, FILE:fstat=E, FILE:close=E
 //       every such call on the file fails with the errno E (EACCES, EIO, ENOSPC ...); a close
-//       that fails has still closed the file, as on Linux
+//       that fails has still closed the file, as on Linux; an fstat is one on the open file
 //   FILE:pwrite=short    each opened file has room for half the bytes of its first write (rounded
 //                        down); the rest of that write, and every later one, fails with ENOSPC
 //   FILE:pwrite=partial  every write takes one byte and says so; the caller must go on
 //   FILE:eintr=N         every open, pread and pwrite is interrupted (EINTR) N times before it
 //                        goes through; every close reports EINTR after it has closed the file
+//   FILE:signal=S        the process sends itself the signal S (TERM, HUP, INT, QUIT) just
+//                        before each pwrite on the file, which then goes on
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
 //                        its N-th open, pwrite or close of a nation file
 // WEAPON_FAULTS_LOG names a file that gets one line ("OBBR open EACCES") per fault injected.
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,8 +35,16 @@ namespace {
 constexpr int NationCount = 5;
 constexpr const char* NationNames[NationCount] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
 
-enum Operation { Open, Pread, Pwrite, Close, OperationCount };
-constexpr const char* OperationNames[OperationCount] = {"open", "pread", "pwrite", "close"};
+enum Operation { Open, Pread, Pwrite, Close, Fstat, OperationCount };
+constexpr const char* OperationNames[OperationCount] = {"open", "pread", "pwrite", "close",
+                                                        "fstat"};
+
+struct SignalName {
+  const char* name;
+  int value;
+};
+constexpr SignalName SignalNames[] = {
+    {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}};
 
 struct ErrorName {
   const char* name;
@@ -48,6 +59,7 @@ struct FileFaults {
   int error[OperationCount] = {};  // the errno every call fails with, or 0
   bool shortWrites = false;
   bool partialWrites = false;
+  int signalBeforeWrite = 0;             // sent to the process before each write, or 0
   int interruptions = 0;                 // EINTRs before each call goes through
   int interrupted[OperationCount] = {};  // EINTRs given so far to the call being retried
 };
@@ -106,7 +118,7 @@ bool interruptNow(FileFaults& file, Operation operation) {
 }
 
 void countTowardsKill(Operation operation) {
-  if (operation == Pread) return;
+  if (operation == Pread || operation == Fstat) return;
   if (++operationsCounted == killAt) kill(getpid(), SIGKILL);
 }
 
@@ -115,7 +127,7 @@ int injected(int nation, Operation operation) {
   countTowardsKill(operation);
   FileFaults& file = faults[nation];
   if (file.error[operation] != 0) return injectError(nation, operation, file.error[operation]);
-  if (operation != Close && interruptNow(file, operation)) {
+  if (operation != Close && operation != Fstat && interruptNow(file, operation)) {
     return injectError(nation, operation, EINTR);
   }
   return 0;
@@ -168,6 +180,13 @@ long numberOf(const char* text, const char* rule) {
   return value;
 }
 
+int signalOfName(const char* name, const char* rule) {
+  for (const SignalName& signal : SignalNames) {
+    if (strcmp(signal.name, name) == 0) return signal.value;
+  }
+  refuse(rule);
+}
+
 Operation operationOfName(const char* name, const char* rule) {
   for (int operation = 0; operation < OperationCount; ++operation) {
     if (strcmp(OperationNames[operation], name) == 0) return static_cast<Operation>(operation);
@@ -178,6 +197,8 @@ Operation operationOfName(const char* name, const char* rule) {
 void applyTo(FileFaults& file, const char* what, const char* value, const char* rule) {
   if (strcmp(what, "eintr") == 0) {
     file.interruptions = static_cast<int>(numberOf(value, rule));
+  } else if (strcmp(what, "signal") == 0) {
+    file.signalBeforeWrite = signalOfName(value, rule);
   } else if (strcmp(what, "pwrite") == 0 && strcmp(value, "short") == 0) {
     file.shortWrites = true;
   } else if (strcmp(what, "pwrite") == 0 && strcmp(value, "partial") == 0) {
@@ -249,6 +270,10 @@ ssize_t transfer(int fd, Operation operation, Count count, Call call) {
   if (int error = injected(nation, operation)) return failWith(error);
   if (operation != Pwrite) return call(count);
   FileFaults& file = faults[nation];
+  if (file.signalBeforeWrite != 0) {
+    note(nation, operation, "signal");
+    kill(getpid(), file.signalBeforeWrite);
+  }
   if (file.partialWrites && count > 1) {
     note(nation, operation, "partial");
     return call(Count{1});
@@ -319,6 +344,22 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
   static auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
   return transfer(fd, Pwrite, count, [&](size_t n) { return real(fd, buffer, n, offset); });
+}
+
+int fstat(int fd, struct stat* info) {
+  static auto real = next<int (*)(int, struct stat*)>("fstat");
+  int nation = nationOf(fd);
+  if (nation < 0) return real(fd, info);
+  if (int error = injected(nation, Fstat)) return failWith(error);
+  return real(fd, info);
+}
+
+int fstat64(int fd, struct stat64* info) {
+  static auto real = next<int (*)(int, struct stat64*)>("fstat64");
+  int nation = nationOf(fd);
+  if (nation < 0) return real(fd, info);
+  if (int error = injected(nation, Fstat)) return failWith(error);
+  return real(fd, info);
 }
 
 int close(int fd) {

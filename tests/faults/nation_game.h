@@ -65,6 +65,8 @@ class NationGame {
   bool writeInto(const e2e::TempDirectory& directory) const;
   // Takes an edit into the model: the bytes at the offset of the named files (all five if none).
   void take(int offset, std::string_view bytes, const std::vector<std::string>& only = {});
+  // Gives a file other bytes (a file cut short, say), as it is written and as it must stay.
+  void set(const std::string& name, std::string bytes) { files_[name] = std::move(bytes); }
   // Takes a file out of the game: it is not written, and must not be there.
   void forget(const std::string& name) { files_.erase(name); }
   // The model's bytes of one file.

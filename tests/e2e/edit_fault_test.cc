@@ -1,0 +1,117 @@
+// Edits that meet files which changed after the start-up check, and signals that arrive while an
+// edit is written: a file too short for the field is not written and not extended; a file that
+// was there at the check and is gone, or cannot be looked at, is named on row 24; one missing at
+// the check stays silent; an ending signal takes effect only once the edit is in every file.
+// The five files are compared with the model after each run.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/editor_session.h"
+#include "e2e/pty_terminal.h"
+#include "e2e/title_screen.h"
+#include "faults/nation_game.h"
+
+namespace e2e {
+namespace {
+
+using faults::NationGame;
+
+const faults::Field& Range = *faults::fieldOfKey('g');
+
+// Types a range for weapon 1 and takes it into the model for the named files.
+::testing::AssertionResult editRange(PtyTerminal& terminal, NationGame& game,
+                                     const std::vector<std::string>& takenBy,
+                                     std::string_view warning) {
+  if (auto typed = faults::answerPrompt(terminal, 'g', "90"); !typed) return typed;
+  game.take(faults::offsetOf(Range, 1), faults::editBytes(Range, "90"), takenBy);
+  return faults::waitForWeapon(terminal, game.weaponRows(1), warning);
+}
+
+::testing::AssertionResult quitRestored(PtyTerminal& terminal) {
+  if (!terminal.send("q")) return ::testing::AssertionFailure() << "cannot type q";
+  ExitStatus status = terminal.waitExit();
+  if (status != ExitStatus::exited(0)) return ::testing::AssertionFailure() << status;
+  return terminalRestored(terminal);
+}
+
+TEST(EditFaultTest, FilesTooShortForTheFieldAreNamedAndNotExtended) {
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  game.set("OBBR", "");
+  game.set("OBMA", game.bytes("OBMA").substr(0, 1));
+  game.set("OBUS", game.bytes("OBUS").substr(0, 10));
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+  ASSERT_TRUE(
+      editRange(terminal, game, {"OBPZ", "OBJA"}, "Not written: OBBR, OBMA, OBUS (too short)"));
+  EXPECT_TRUE(quitRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+TEST(EditFaultTest, AFileGoneSinceTheCheckIsNamed) {
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+  std::filesystem::remove(terminal.gameDirectory().path() / "OBMA");
+  game.forget("OBMA");
+  ASSERT_TRUE(editRange(terminal, game, {}, "Not written: OBMA (No such file or directory)"));
+  EXPECT_TRUE(quitRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+TEST(EditFaultTest, AFileMissingAtTheCheckStaysSilent) {
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  game.forget("OBJA");
+  ASSERT_TRUE(game.writeInto(terminal.gameDirectory()));
+  ASSERT_TRUE(terminal.start());
+  ASSERT_TRUE(terminal.waitFor([&] { return showsTitle(terminal); }));
+  ASSERT_TRUE(terminal.send(" "));
+  ASSERT_TRUE(terminal.waitForText("The listed files are not present")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send("y"));
+  ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(1)));
+  ASSERT_TRUE(editRange(terminal, game, {}, ""));
+  EXPECT_TRUE(quitRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+// The reason fstat gives after a good open is the one shown.
+TEST(EditFaultTest, AFailedFstatIsNamedWithItsOwnReason) {
+  PtyTerminal terminal(faults::faultOptions("OBUS:fstat=EIO"));
+  NationGame game;
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+  ASSERT_TRUE(editRange(terminal, game, {"OBPZ", "OBBR", "OBMA", "OBJA"},
+                        "Not written: OBUS (Input/output error)"));
+  EXPECT_TRUE(quitRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+// The signal comes just before the write into OBMA, the third of five; it ends the editor, with
+// the terminal restored, only once all five files have the edit.
+class EditSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EditSignalTest, AnEndingSignalWaitsUntilTheEditIsInEveryFile) {
+  const char* name = GetParam() == SIGTERM  ? "TERM"
+                     : GetParam() == SIGHUP ? "HUP"
+                     : GetParam() == SIGINT ? "INT"
+                                            : "QUIT";
+  PtyTerminal terminal(faults::faultOptions(std::string("OBMA:signal=") + name));
+  NationGame game;
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+  ASSERT_TRUE(faults::answerPrompt(terminal, 'g', "90"));
+  game.take(faults::offsetOf(Range, 1), faults::editBytes(Range, "90"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(GetParam())) << terminal.screenDump();
+  EXPECT_TRUE(terminalRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EditSignalTest,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace e2e
