@@ -5,6 +5,7 @@
 #include "table/changes.h"
 #include "table/diff.h"
 #include "table/dump.h"
+#include "table/held_files.h"
 #include "table/import.h"
 #include "table/nation_tables.h"
 #include "table/row_check.h"
@@ -21,10 +22,9 @@ void printEach(std::ostream& stream, const std::vector<std::string>& lines,
   for (const std::string& line : lines) stream << prefix << line << '\n';
 }
 
-// Reads the five tables. False, with the reasons told, when a file that is there cannot be read
-// whole or none of them is there: nothing can be compared or written then.
-bool readAll(NationTables& tables, std::ostream& err) {
-  tables = readNationTables();
+// False, with the reasons told, when a file that is there cannot be read whole or none of them
+// is there: nothing can be compared or written then.
+bool tablesUsable(const NationTables& tables, std::ostream& err) {
   printEach(err, tables.problems, Tool);
   if (!tables.problems.empty()) return false;
   if (tables.presentCount() > 0) return true;
@@ -36,15 +36,26 @@ void noteMissing(const NationTables& tables, std::ostream& err) {
   for (const std::string& name : tables.missing) err << Tool << name << " is missing; left out\n";
 }
 
+// Holds the files for a change; ExitSuccess when each file there is open for writing and read.
+int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& err) {
+  held = holdNationFiles(*options.files);
+  if (!held.refused.empty()) {
+    printEach(err, held.refused, Tool);
+    err << Tool << "cannot write every nation file; nothing was written\n";
+    return ExitRefused;
+  }
+  return tablesUsable(held.tables, err) ? ExitSuccess : ExitFailure;
+}
+
 // Prints each change and, unless this is a dry run, writes them all.
-int writeChangesTold(const std::vector<FieldChange>& changes, const WriteOptions& options,
-                     std::ostream& out, std::ostream& err) {
+int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
+                     const WriteOptions& options, std::ostream& out, std::ostream& err) {
   for (const FieldChange& change : changes) out << changeLine(change) << '\n';
   if (options.dryRun) {
     err << Tool << "dry run: nothing was written\n";
     return ExitSuccess;
   }
-  std::vector<std::string> warnings = writeChanges(changes, *options.files);
+  std::vector<std::string> warnings = writeHeldChanges(held, changes, *options.files);
   printEach(err, warnings, Tool);
   return warnings.empty() ? ExitSuccess : ExitFailure;
 }
@@ -62,8 +73,8 @@ int runDump(const std::string& file, TableFormat format, std::ostream& out, std:
 }
 
 int runDiff(std::ostream& out, std::ostream& err) {
-  NationTables tables;
-  if (!readAll(tables, err)) return ExitFailure;
+  NationTables tables = readNationTables();
+  if (!tablesUsable(tables, err)) return ExitFailure;
   for (const std::string& name : tables.missing) out << name << ": missing\n";
   std::vector<Difference> differences = findDifferences(tables);
   for (const Difference& difference : differences) out << differenceLine(difference) << '\n';
@@ -72,15 +83,15 @@ int runDiff(std::ostream& out, std::ostream& err) {
 
 int runSync(const std::string& source, const WriteOptions& options, std::ostream& out,
             std::ostream& err) {
-  NationTables tables;
-  if (!readAll(tables, err)) return ExitFailure;
+  HeldFiles held;
+  if (int status = holdForChange(held, options, err); status != ExitSuccess) return status;
   int index = nationIndex(source);
-  if (index < 0 || !tables.tables[index]) {
+  if (index < 0 || !held.tables.tables[index]) {
     err << Tool << source << ", the file to take the fields from, is missing\n";
     return ExitFailure;
   }
-  noteMissing(tables, err);
-  return writeChangesTold(syncChanges(tables, index), options, out, err);
+  noteMissing(held.tables, err);
+  return writeChangesTold(held, syncChanges(held.tables, index), options, out, err);
 }
 
 int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
@@ -93,10 +104,10 @@ int runImport(const ImportSource& source, const WriteOptions& options, std::ostr
     err << Tool << "nothing was written\n";
     return ExitInvalid;
   }
-  NationTables tables;
-  if (!readAll(tables, err)) return ExitFailure;
-  noteMissing(tables, err);
-  return writeChangesTold(importChanges(tables, checked.weapons), options, out, err);
+  HeldFiles held;
+  if (int status = holdForChange(held, options, err); status != ExitSuccess) return status;
+  noteMissing(held.tables, err);
+  return writeChangesTold(held, importChanges(held.tables, checked.weapons), options, out, err);
 }
 
 }  // namespace table
