@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/console_text.h"
 #include "table/changes.h"
+#include "table/compare.h"
 #include "table/diff.h"
 #include "table/dump.h"
 #include "table/held_files.h"
@@ -17,9 +19,23 @@ namespace {
 
 constexpr const char* Tool = "weapon-table: ";
 
+// A file full of faults is told by its first ones; the rest are counted.
+constexpr std::size_t ShownErrors = 20;
+
 void printEach(std::ostream& stream, const std::vector<std::string>& lines,
                const std::string& prefix) {
   for (const std::string& line : lines) stream << prefix << line << '\n';
+}
+
+// The faults of an imported file, at most ShownErrors of them, then how many more there are.
+void printErrors(std::ostream& err, const std::vector<std::string>& errors,
+                 const std::string& prefix) {
+  for (std::size_t index = 0; index < errors.size() && index < ShownErrors; ++index) {
+    err << prefix << errors[index] << '\n';
+  }
+  if (errors.size() > ShownErrors) {
+    err << prefix << "and " << errors.size() - ShownErrors << " more errors\n";
+  }
 }
 
 // False, with the reasons told, when a file that is there cannot be read whole or none of them
@@ -65,20 +81,47 @@ int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
 int runDump(const std::string& file, TableFormat format, std::ostream& out, std::ostream& err) {
   TableRead read = readNationTable(file);
   if (read.status != TableStatus::Read) {
-    err << Tool << tableProblem(file, read) << '\n';
+    err << Tool << tableProblem(platform::printableText(file), read) << '\n';
     return ExitFailure;
   }
   out << dumpTable(read.weapons, format);
   return ExitSuccess;
 }
 
-int runDiff(std::ostream& out, std::ostream& err) {
+int runDiff(ReportFormat format, std::ostream& out, std::ostream& err) {
   NationTables tables = readNationTables();
   if (!tablesUsable(tables, err)) return ExitFailure;
-  for (const std::string& name : tables.missing) out << name << ": missing\n";
   std::vector<Difference> differences = findDifferences(tables);
-  for (const Difference& difference : differences) out << differenceLine(difference) << '\n';
+  if (format == ReportFormat::Text) {
+    for (const std::string& name : tables.missing) out << name << ": missing\n";
+    for (const Difference& difference : differences) out << differenceLine(difference) << '\n';
+  } else {
+    for (const std::string& name : tables.missing) err << Tool << name << ": missing\n";
+    out << (format == ReportFormat::Json ? differencesJson(differences)
+                                         : differencesCsv(differences));
+  }
   return differences.empty() && tables.missing.empty() ? ExitSuccess : ExitDifferent;
+}
+
+int runCompare(const CompareRequest& request, ReportFormat format, std::ostream& out,
+               std::ostream& err) {
+  std::array<TableRead, 2> reads;
+  std::array<std::string, 2> directories = {request.base, request.mod};
+  for (int side = 0; side < 2; ++side) {
+    std::string path = directories[side] + "/" + request.file;
+    reads[side] = readNationTable(path);
+    if (reads[side].status != TableStatus::Read) {
+      err << Tool << tableProblem(platform::printableText(path), reads[side]) << '\n';
+      return ExitFailure;
+    }
+  }
+  std::vector<FieldDelta> deltas = compareTables(reads[0].weapons, reads[1].weapons);
+  if (format == ReportFormat::Csv) out << patchCsv(deltas);
+  if (format == ReportFormat::Json) out << patchJson(deltas);
+  for (const FieldDelta& delta : deltas) {
+    if (format == ReportFormat::Text) out << deltaLine(delta) << '\n';
+  }
+  return deltas.empty() ? ExitSuccess : ExitDifferent;
 }
 
 int runSync(const std::string& source, const WriteOptions& options, std::ostream& out,
@@ -96,16 +139,24 @@ int runSync(const std::string& source, const WriteOptions& options, std::ostream
 
 int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
               std::ostream& err) {
-  RowsRead rows = readTableRows(source.text);
+  RowsRead rows = readTableRows(source.text, source.separator);
   CheckedRows checked = checkRows(rows.rows);
+  std::string prefix = Tool + source.name + ": ";
   if (!rows.errors.empty() || !checked.errors.empty()) {
-    printEach(err, rows.errors, Tool + source.name + ": ");
-    printEach(err, checked.errors, Tool + source.name + ": ");
+    rows.errors.insert(rows.errors.end(), checked.errors.begin(), checked.errors.end());
+    printErrors(err, rows.errors, prefix);
     err << Tool << "nothing was written\n";
     return ExitInvalid;
   }
   HeldFiles held;
   if (int status = holdForChange(held, options, err); status != ExitSuccess) return status;
+  std::vector<std::string> conflicts = oldValueConflicts(held.tables, checked.weapons);
+  if (!conflicts.empty() && !options.force) {
+    printErrors(err, conflicts, prefix);
+    err << Tool << "the nation files no longer hold these old values; nothing was written"
+        << " (--force writes all the same)\n";
+    return ExitInvalid;
+  }
   noteMissing(held.tables, err);
   return writeChangesTold(held, importChanges(held.tables, checked.weapons), options, out, err);
 }

@@ -56,7 +56,7 @@ CommandRun dump(const std::string& file, TableFormat format) {
 
 CommandRun diff() {
   std::ostringstream out, err;
-  int status = runDiff(out, err);
+  int status = runDiff(ReportFormat::Text, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -256,8 +256,9 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
   EXPECT_EQ(run.status, ExitInvalid);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "weapon-table: mod.csv: line 3, range: expected a value from 0 to 255, found 256\n"
-            "weapon-table: mod.csv: line 4, weaponName: U+20AC is not in code page 437\n"
+            "weapon-table: mod.csv: line 3, weapon 13, range: expected a whole value from 0 to "
+            "255, found 256\n"
+            "weapon-table: mod.csv: line 4, weapon 14, weaponName: U+20AC is not in code page 437\n"
             "weapon-table: mod.csv: line 5, number: expected a weapon number from 1 to 245, "
             "found 300\n"
             "weapon-table: nothing was written\n");

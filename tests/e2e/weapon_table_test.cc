@@ -99,11 +99,35 @@ const std::vector<ToolCase>& toolCases() {
        {"dump", "--format", "xml"},
        2,
        "",
-       "weapon-table: --format: xml not in {csv,json}\nRun 'weapon-table dump --help'"},
-      {"BadFile", {"dump", "--file", "OBXX"}, 2, "", "weapon-table: --file: OBXX not in"},
-      {"BadSource", {"sync", "--from", "obpz"}, 2, "", "weapon-table: --from: obpz not in"},
+       "weapon-table: --format: xml is not one of csv, json\nRun 'weapon-table dump --help'"},
+      {"BadFile",
+       {"dump", "--file", "OBXX"},
+       2,
+       "",
+       "weapon-table: --file: OBXX is not one of OBPZ, OBBR, OBMA, OBJA, OBUS\n"},
+      {"BadSource",
+       {"sync", "--from",
+        "ob\x9b"
+        "2J"},
+       2,
+       "",
+       "weapon-table: --from: ob?2J is not"},
       {"NoImportFile", {"import"}, 2, "", "weapon-table: FILE is required"},
-      {"TwoDirectories", {"diff", "a", "b"}, 2, "", "weapon-table: The following argument"},
+      {"TwoDirectories", {"diff", "a", "b"}, 2, "", "weapon-table: unexpected argument 'b'\n"},
+      {"TwoFormats",
+       {"dump", "--format", "csv", "--format", "json"},
+       2,
+       "",
+       "weapon-table: --format is given more than once\n"},
+      {"UnknownDumpOption", {"dump", "--bogus"}, 2, "", "weapon-table: unknown option '--bogus'\n"},
+      {"OutsideTextInAPath",
+       {"diff",
+        "no\x9b"
+        "2Jdir"},
+       2,
+       "",
+       "weapon-table: no?2Jdir: not a directory\n"},
+      {"DemoWithoutAName", {"demo", ""}, 1, "", "weapon-table: the directory name is empty\n"},
       {"NoDirectory", {"diff", "/nonexistent"}, 2, "", "weapon-table: /nonexistent: not a dir"},
       {"NoImportText",
        {"import", "/nonexistent.csv"},
@@ -200,7 +224,8 @@ TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
       runTool({"import", (game.path() / "mod.csv").string(), game.game().string()});
   EXPECT_EQ(result.status, ExitStatus::exited(1));
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("mod.csv: line 3, range: expected a value from 0 to 255, found 900\n"
+  EXPECT_NE(result.err.find("mod.csv: line 3, weapon 2, range: expected a whole value from 0 to "
+                            "255, found 900\n"
                             "weapon-table: nothing was written\n"),
             std::string::npos)
       << result.err;
