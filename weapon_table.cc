@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,13 +273,13 @@ bool enterDirectory(const std::string& directory) {
   return true;
 }
 
-int runDemo(const std::string& directory) {
+int runDemo(const std::string& directory, std::ostream& out) {
   std::string error;
   if (!table::writeDemoGame(directory, error)) {
     std::cerr << "weapon-table: " << shown(error) << '\n';
     return table::ExitRefused;
   }
-  std::cout << "Wrote the demo nation files into " << shown(directory) << '\n';
+  out << "Wrote the demo nation files into " << shown(directory) << '\n';
   return table::ExitSuccess;
 }
 
@@ -299,7 +300,7 @@ bool namesAFile(const std::string& path) {
 }
 
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request) {
+int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out) {
   std::optional<std::string> importText;
   int readStatus = table::ExitSuccess;
   if (*commands.import && !(importText = readImportFile(request.importFile, readStatus))) {
@@ -308,36 +309,44 @@ int runOnDirectory(const Subcommands& commands, const Request& request) {
   auto format = request.format == "json" ? table::TableFormat::Json : table::TableFormat::Csv;
   if (*commands.compare) {
     return table::runCompare({request.base, request.mod, request.file},
-                             reportFormat(request.format), std::cout, std::cerr);
+                             reportFormat(request.format), out, std::cerr);
   }
   if (*commands.dump && namesAFile(request.directory)) {
-    return table::runDump(request.directory, format, std::cout, std::cerr);
+    return table::runDump(request.directory, format, out, std::cerr);
   }
   if (!enterDirectory(request.directory)) return table::ExitFailure;
   platform::NationFileAccess files;
   table::WriteOptions writing{request.dryRun, &files, request.force};
-  if (*commands.dump) return table::runDump(request.file, format, std::cout, std::cerr);
-  if (*commands.diff) return table::runDiff(reportFormat(request.format), std::cout, std::cerr);
-  if (*commands.sync) return table::runSync(request.from, writing, std::cout, std::cerr);
+  if (*commands.dump) return table::runDump(request.file, format, out, std::cerr);
+  if (*commands.diff) return table::runDiff(reportFormat(request.format), out, std::cerr);
+  if (*commands.sync) return table::runSync(request.from, writing, out, std::cerr);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
   table::ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
-  return table::runImport(source, writing, std::cout, std::cerr);
+  return table::runImport(source, writing, out, std::cerr);
 }
 
-// Standard output is checked at the end, so that a dump into a full disk or /dev/full never
-// ends with status 0. A closed pipe ends the program by SIGPIPE before this, quietly.
-int finishOutput(int status) {
-  std::cout.flush();
-  errno = 0;
-  bool failed = !std::cout || fflush(stdout) != 0 || ferror(stdout);
-  int error = errno;
-  if (fclose(stdout) != 0 && !failed) {
-    failed = true;
-    error = errno;
+// Writes the whole report to standard output; the errno of the write that failed, or 0.
+int writeReport(const std::string& report) {
+  std::size_t done = 0;
+  while (done < report.size()) {
+    ssize_t count = write(STDOUT_FILENO, report.data() + done, report.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(count);
   }
-  if (!failed) return status;
-  std::cerr << "weapon-table: cannot write the output: " << strerror(error != 0 ? error : EIO)
-            << '\n';
+  return 0;
+}
+
+// The report goes out in one piece at the end, and every write and the close of standard output
+// are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
+// pipe ends the program by SIGPIPE, quietly, as it does other tools.
+int finishOutput(int status, const std::string& report) {
+  int error = writeReport(report);
+  std::cout.flush();
+  if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
+  if (fclose(stdout) != 0 && error == 0) error = errno;
+  if (error == 0) return status;
+  std::cerr << "weapon-table: cannot write the output: " << strerror(error) << '\n';
   return status == table::ExitSuccess ? table::ExitInvalid : status;
 }
 
@@ -358,8 +367,10 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     int status = app.exit(error) == 0 ? table::ExitSuccess : table::ExitFailure;
-    return finishOutput(status);
+    return finishOutput(status, "");
   }
-  if (*commands.demo) return finishOutput(runDemo(request.demoDirectory));
-  return finishOutput(runOnDirectory(commands, request));
+  std::ostringstream report;
+  int status = *commands.demo ? runDemo(request.demoDirectory, report)
+                              : runOnDirectory(commands, request, report);
+  return finishOutput(status, report.str());
 }

@@ -12,64 +12,12 @@
 
 #include "e2e/launch.h"
 #include "e2e/plain_run.h"
+#include "e2e/table_game.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
-constexpr std::size_t RangeOfWeaponOne = 6001;
-
-std::string toolPath() {
-  return WEAPON_TABLE_PATH;
-}
-
-PlainRunResult runTool(std::vector<std::string> arguments, const std::string& input = "") {
-  SessionOptions options;
-  options.program = toolPath();
-  options.arguments = std::move(arguments);
-  return runWithoutTerminal(options, input);
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// A demo game directory made by the tool, and the bytes its files held when made.
-class DemoGame {
- public:
-  DemoGame() {
-    demo = runTool({"demo", game().string()});
-    for (const char* name : NationNames) made_[name] = fileText(game() / name);
-  }
-  fs::path game() const { return directory_.path() / "game"; }
-  fs::path path() const { return directory_.path(); }
-  // Changes one byte of one file, on disk and in what the file should hold.
-  void changeByte(const std::string& name, std::size_t offset, char byte) {
-    expectByte(name, offset, byte);
-    ASSERT_TRUE(directory_.writeFile("game/" + name, made_[name]));
-  }
-  // Says that a byte of a file should now hold another value.
-  void expectByte(const std::string& name, std::size_t offset, char byte) {
-    made_[name][offset] = byte;
-  }
-  // The files whose bytes are no longer those they should hold.
-  std::vector<std::string> changedFiles() const {
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : made_) {
-      if (fileText(game() / name) != bytes) changed.push_back(name);
-    }
-    return changed;
-  }
-
-  PlainRunResult demo;
-
- private:
-  TempDirectory directory_;
-  std::map<std::string, std::string> made_;
-};
 
 struct ToolCase {
   const char* name;
