@@ -156,5 +156,113 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"number\": 1, \"range\": 99, \"accuracy\": 12.0}\n{\"number\": 2}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A copy of a game directory, made beside it.
+fs::path copyOf(const DemoGame& game, const std::string& name) {
+  fs::path copy = game.path() / name;
+  fs::copy(game.game(), copy, fs::copy_options::recursive);
+  return copy;
+}
+
+bool sameFiles(const fs::path& one, const fs::path& other) {
+  for (const char* name : NationNames) {
+    if (fileText(one / name) != fileText(other / name)) return false;
+  }
+  return true;
+}
+
+// A mod made with the tool, compared with its base: the patch, imported into a copy of the
+// base, gives the mod's five files byte for byte.
+TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
+  DemoGame game;
+  fs::path mod = copyOf(game, "mod");
+  writeText(game.path() / "mod.csv",
+            "number,weaponName,range,heatValue\n1,,0,255\n2,\"\",,\n3,Gesch\u00fctz \u263a,7,\n"
+            "245,Fifteen chars!!,,1\n");
+  PlainRunResult made = runTool({"import", (game.path() / "mod.csv").string(), mod.string()});
+  ASSERT_EQ(made.status, ExitStatus::exited(0)) << made.err;
+  PlainRunResult text = runTool({"compare", game.game().string(), mod.string()});
+  EXPECT_EQ(text.status, ExitStatus::exited(1));
+  EXPECT_NE(text.out.find("weapon 1, range: 41 -> 0\n"), std::string::npos) << text.out;
+  for (const char* format : {"csv", "json"}) {
+    PlainRunResult patch =
+        runTool({"compare", "--format", format, game.game().string(), mod.string()});
+    ASSERT_EQ(patch.status, ExitStatus::exited(1)) << patch.err;
+    fs::path target = copyOf(game, std::string("target-") + format);
+    PlainRunResult applied = runTool({"import", "-", target.string()}, patch.out);
+    EXPECT_EQ(applied.status, ExitStatus::exited(0)) << format << applied.err << patch.out;
+    EXPECT_TRUE(sameFiles(target, mod)) << format << patch.out;
+    EXPECT_FALSE(sameFiles(target, game.game())) << format;
+    PlainRunResult again = runTool({"import", "-", target.string()}, patch.out);
+    EXPECT_EQ(again.status, ExitStatus::exited(0)) << format << again.err;
+    EXPECT_EQ(again.out, "") << format;
+  }
+  EXPECT_EQ(runTool({"compare", mod.string(), mod.string()}).status, ExitStatus::exited(0));
+}
+
+// A patch knows the values it was made against; a game that holds others is not changed
+// unless the import is forced.
+TEST(WeaponTableCompare, APatchRefusesAGameThatNoLongerHoldsItsOldValues) {
+  DemoGame game;
+  writeText(game.path() / "patch.csv", "number,range,old.range\n1,99,41\n");
+  game.changeByte("OBUS", RangeOfWeaponOne, 50);
+  std::string patch = (game.path() / "patch.csv").string(), dir = game.game().string();
+  PlainRunResult refused = runTool({"import", patch, dir});
+  EXPECT_EQ(refused.status, ExitStatus::exited(1));
+  EXPECT_EQ(refused.err,
+            "weapon-table: " + patch +
+                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50\n"
+                "weapon-table: the nation files no longer hold these old values; nothing was "
+                "written (--force writes all the same)\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  PlainRunResult forced = runTool({"import", "--force", patch, dir});
+  EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.err;
+  EXPECT_EQ(forced.out,
+            "weapon 1, range: OBPZ 41 -> 99, OBBR 41 -> 99, OBMA 41 -> 99, OBJA 41 -> "
+            "99, OBUS 50 -> 99\n");
+  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+// A game copied from a file system that ignores case: the files are found, written in place
+// and never doubled by a file of the upper-case name.
+TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
+  DemoGame game;
+  fs::path lower = game.path() / "lower";
+  fs::create_directory(lower);
+  std::string names[] = {"obpz", "Obbr", "obma", "ObJa", "obus"};
+  for (int index = 0; index < 5; ++index) {
+    fs::copy_file(game.game() / NationNames[index], lower / names[index]);
+  }
+  PlainRunResult dump = runTool({"dump", lower.string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(0)) << dump.err;
+  EXPECT_EQ(dump.out, runTool({"dump", game.game().string()}).out);
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run = runTool({"import", (game.path() / "mod.csv").string(), lower.string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int index = 0; index < 5; ++index) {
+    EXPECT_EQ(fileText(lower / names[index])[RangeOfWeaponOne], 99) << names[index];
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(lower), fs::directory_iterator()), 5);
+  EXPECT_EQ(runTool({"diff", lower.string()}).status, ExitStatus::exited(0));
+  fs::copy_file(lower / "obma", lower / "OBma");
+  PlainRunResult twice = runTool({"diff", lower.string()});
+  EXPECT_EQ(twice.status, ExitStatus::exited(2));
+  EXPECT_EQ(twice.err,
+            "weapon-table: OBMA: more than one file has this name but for case: OBma, obma\n");
+}
+
+// A demo that cannot write its files takes away what it made, so that the next try can work.
+TEST(WeaponTableDemo, TakesAwayWhatItMadeWhenItFails) {
+  TempDirectory directory;
+  std::string game = (directory.path() / "game").string();
+  // Files may grow to 4 blocks of 512 bytes only; the signal that would end the tool is ignored.
+  PlainRunResult run = runShell("trap '' XFSZ; ulimit -f 4; exec \"$0\" demo \"$1\"", {game});
+  EXPECT_EQ(run.status, ExitStatus::exited(1));
+  EXPECT_EQ(run.err, "weapon-table: " + game + "/OBPZ: File too large\n");
+  EXPECT_FALSE(fs::exists(game));
+  EXPECT_EQ(runTool({"demo", game}).status, ExitStatus::exited(0));
+}
+
 }  // namespace
 }  // namespace e2e
