@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "table/dump.h"
@@ -318,6 +320,46 @@ TEST(ChangeCommands, WriteNothingWhenAFileCannotBeOpenedForWriting) {
     EXPECT_EQ(files.writes, 0);
   }
   EXPECT_EQ(game.differences(), "");
+}
+
+// A file full of faults is told by its first twenty; single-line JSON names each weapon.
+TEST(ImportCommand, ListsTwentyFaultsAndCountsTheRest) {
+  TableGame game;
+  std::string sheet = "number,range\n";
+  for (int weapon = 1; weapon <= 30; ++weapon) sheet += std::to_string(weapon) + ",12.5\n";
+  CountingFiles files;
+  CommandRun many = import(sheet, files);
+  EXPECT_EQ(many.status, ExitInvalid);
+  EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 22);
+  EXPECT_NE(many.err.find("mod.csv: line 21, weapon 20, range: expected a whole value from 0 to "
+                          "255, found 12.5\nweapon-table: mod.csv: and 10 more errors\n"),
+            std::string::npos)
+      << many.err;
+  CommandRun json = import("[{\"number\":1,\"range\":1},{\"number\":12,\"range\":300}]", files);
+  EXPECT_EQ(json.err,
+            "weapon-table: mod.csv: line 1, index 1, weapon 12, range: expected a whole value "
+            "from 0 to 255, found 300\nweapon-table: nothing was written\n");
+  EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(game.differences(), "");
+}
+
+TEST(CompareCommand, ListsWhatTheModChangedOrGivesItAsAPatch) {
+  TableGame game;
+  std::filesystem::create_directory("mod");
+  for (const char* name : NationFileNames)
+    std::filesystem::copy_file(name, std::string("mod/") + name);
+  std::string range = rangeOf(12);
+  CountingFiles files;
+  ASSERT_EQ(runImport({"m", "number,range\n12,0\n"}, {false, &files}, std::cout, std::cout),
+            ExitSuccess);
+  std::ostringstream text, csv, err;
+  EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Text, text, err), ExitDifferent);
+  EXPECT_EQ(text.str(), "weapon 12, range: " + range + " -> 0\n");
+  EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Csv, csv, err), ExitDifferent);
+  EXPECT_EQ(csv.str(), "number,range,old.range\n12,0," + range + "\n");
+  std::ostringstream missing;
+  EXPECT_EQ(runCompare({"mod", "nowhere", "OBPZ"}, ReportFormat::Text, text, missing), ExitFailure);
+  EXPECT_EQ(missing.str(), "weapon-table: nowhere/OBPZ: missing\n");
 }
 
 }  // namespace

@@ -20,10 +20,14 @@ int fieldIndex(const std::string& name) {
   return -1;
 }
 
+// Digits, perhaps behind a minus and around one point: a number as a fault shows it, unquoted.
 bool isDecimal(const std::string& text) {
   std::size_t digits = text.starts_with('-') ? 1 : 0;
-  return text.size() > digits && text.size() <= ShownLimit &&
-         text.find_first_not_of("0123456789", digits) == std::string::npos;
+  std::size_t point = text.find('.', digits);
+  bool onePoint = point == std::string::npos || (point > digits && point + 1 < text.size() &&
+                                                 text.find('.', point + 1) == std::string::npos);
+  return onePoint && text.size() > digits && text.size() <= ShownLimit &&
+         text.find_first_not_of("0123456789.", digits) == std::string::npos;
 }
 
 // A cell as a fault shows it: numbers as they are, texts in quotes.
