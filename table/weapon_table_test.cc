@@ -77,6 +77,14 @@ TEST(TableRead, TellsWhyAFileGivesNoTable) {
             "OBPZ: Permission denied");
 }
 
+// A read that fails is told by its own error, not as a file too short: /proc/self/mem passes
+// for a regular file, and reading it at offset 0 fails with EIO.
+TEST(TableRead, TellsAReadErrorByItsCause) {
+  TableRead read = readNationTable("/proc/self/mem");
+  EXPECT_EQ(read.status, TableStatus::Unreadable);
+  EXPECT_EQ(tableProblem("mem", read), "mem: Input/output error");
+}
+
 // Games copied from a file system that ignores case may name their files "obpz" or "Obpz".
 TEST(TableRead, FindsAFileWhoseNameDiffersOnlyInCase) {
   TemporaryGameDirectory game;
