@@ -105,21 +105,22 @@ int runDiff(ReportFormat format, std::ostream& out, std::ostream& err) {
 
 int runCompare(const CompareRequest& request, ReportFormat format, std::ostream& out,
                std::ostream& err) {
-  std::array<TableRead, 2> reads;
+  std::array<WeaponTable, 2> tables;
   std::array<std::string, 2> directories = {request.base, request.mod};
   for (int side = 0; side < 2; ++side) {
     std::string path = directories[side] + "/" + request.file;
-    reads[side] = readNationTable(path);
-    if (reads[side].status != TableStatus::Read) {
-      err << Tool << tableProblem(platform::printableText(path), reads[side]) << '\n';
+    TableRead read = readNationTable(path);
+    if (read.status != TableStatus::Read) {
+      err << Tool << tableProblem(platform::printableText(path), read) << '\n';
       return ExitFailure;
     }
+    tables[side] = std::move(read.weapons);
   }
-  std::vector<FieldDelta> deltas = compareTables(reads[0].weapons, reads[1].weapons);
-  if (format == ReportFormat::Csv) out << patchCsv(deltas);
-  if (format == ReportFormat::Json) out << patchJson(deltas);
-  for (const FieldDelta& delta : deltas) {
-    if (format == ReportFormat::Text) out << deltaLine(delta) << '\n';
+  std::vector<FieldDelta> deltas = compareTables(tables[0], tables[1]);
+  if (format == ReportFormat::Text) {
+    for (const FieldDelta& delta : deltas) out << deltaLine(delta) << '\n';
+  } else {
+    out << (format == ReportFormat::Json ? patchJson(deltas) : patchCsv(deltas));
   }
   return deltas.empty() ? ExitSuccess : ExitDifferent;
 }

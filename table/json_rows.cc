@@ -131,6 +131,21 @@ bool RowCollector::parse_error(std::size_t, const std::string&,
   return false;
 }
 
+// Reads one line of JSON Lines as an element of a list, and adds its rows and faults.
+void readOneLine(std::string_view line, int number, RowsRead& all) {
+  int at = number;
+  RowCollector collector(at, true);
+  Json::sax_parse(line.begin(), line.end(), &collector);
+  for (TableRow& row : collector.read.rows) {
+    all.rows.push_back({number, std::move(row.cells), std::move(row.fault), -1});
+  }
+  // Each line is read on its own, so the reader's own line is always 1.
+  for (std::string error : collector.read.errors) {
+    if (std::size_t at = error.find("at line 1, "); at != std::string::npos) error.erase(at + 3, 8);
+    all.errors.push_back("line " + std::to_string(number) + ": " + error);
+  }
+}
+
 }  // namespace
 
 RowsRead rowsFromJson(std::string_view text) {
@@ -155,18 +170,7 @@ RowsRead rowsFromJsonLines(std::string_view text) {
                            std::to_string(RowLimit) + " weapons; a weapon table has 245");
       break;
     }
-    int at = number;
-    RowCollector collector(at, true);
-    Json::sax_parse(line.begin(), line.end(), &collector);
-    for (TableRow& row : collector.read.rows)
-      all.rows.push_back({number, std::move(row.cells), std::move(row.fault), -1});
-    // Each line is read on its own, so the reader's own line is always 1.
-    for (std::string error : collector.read.errors) {
-      if (std::size_t at = error.find("at line 1, "); at != std::string::npos) {
-        error.erase(at + 3, 8);
-      }
-      all.errors.push_back("line " + std::to_string(number) + ": " + error);
-    }
+    readOneLine(line, number, all);
   }
   return all;
 }

@@ -18,6 +18,14 @@ char firstCharacter(std::string_view text) {
   return start == std::string_view::npos ? '\0' : text[start];
 }
 
+bool isHighSurrogate(char32_t code) {
+  return code >= 0xD800 && code <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t code) {
+  return code >= 0xDC00 && code <= 0xDFFF;
+}
+
 bool isUtf16(std::string_view text) {
   return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
 }
@@ -49,27 +57,26 @@ RowsRead rowsOfUtf8(std::string_view text, char separator) {
 
 std::optional<std::string> utf8FromUtf16(std::string_view text, int& line) {
   line = 1;
-  if (!isUtf16(text)) return std::nullopt;
+  if (!isUtf16(text) || text.size() % 2 != 0) return std::nullopt;
   bool little = text[0] == '\xFF';
-  std::string out;
   auto unit = [&](std::size_t at) {
     auto low = static_cast<unsigned char>(text[at + (little ? 0 : 1)]);
     auto high = static_cast<unsigned char>(text[at + (little ? 1 : 0)]);
     return static_cast<char32_t>(high << 8 | low);
   };
-  for (std::size_t at = 2; at + 1 < text.size(); at += 2) {
+  std::string out;
+  for (std::size_t at = 2; at < text.size(); at += 2) {
     char32_t code = unit(at);
-    if (code >= 0xD800 && code <= 0xDBFF && at + 3 < text.size() && unit(at + 2) >= 0xDC00 &&
-        unit(at + 2) <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+    bool pair = isHighSurrogate(code) && at + 2 < text.size() && isLowSurrogate(unit(at + 2));
+    if (pair) {
       at += 2;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit(at) - 0xDC00);
+    } else if (isHighSurrogate(code) || isLowSurrogate(code)) {
       return std::nullopt;
     }
     if (code == U'\n') ++line;
     platform::appendUtf8(out, code);
   }
-  if (text.size() % 2 != 0) return std::nullopt;
   return out;
 }
 
