@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* Setpriv = "/usr/bin/setpriv";
 constexpr std::size_t AccuracyOfWeaponOne = 5751;
-constexpr std::size_t NameOfWeaponOne = 15;
 
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
