@@ -112,6 +112,15 @@ TEST(NationFile, FindsANameThatDiffersOnlyInCase) {
   EXPECT_TRUE(regularFileExists("OBPZ"));
   EXPECT_FALSE(regularFileExists("OBMA"));
   EXPECT_FALSE(NationFile::openExistingForReading("OBMA"));
+  // An edit goes into the file that is there; no file of the upper-case name is made.
+  NationFileAccess files;
+  auto written = files.open("OBPZ");
+  ASSERT_TRUE(written);
+  const std::uint8_t seven[1] = {7};
+  EXPECT_TRUE(files.write(*written, 0, seven));
+  EXPECT_TRUE(files.close(*written));
+  EXPECT_EQ(game.readFile("obpz"), std::vector<std::uint8_t>{7});
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "OBPZ"));
 }
 
 }  // namespace

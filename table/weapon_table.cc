@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/console_text.h"
 #include "platform/nation_file.h"
 #include "table/weapon_name.h"
 
@@ -36,7 +37,9 @@ WeaponRecord weaponFromBytes(std::span<const std::uint8_t> bytes, int weaponNumb
 
 std::string joinedNames(const std::vector<std::string>& names) {
   std::string joined;
-  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) {
+    joined += (joined.empty() ? "" : ", ") + platform::printableText(name);
+  }
   return joined;
 }
 
