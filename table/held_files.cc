@@ -1,6 +1,7 @@
 #include "table/held_files.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,14 +51,28 @@ int writePatch(const Patch& patch, const platform::NationFile& file,
   return 0;
 }
 
-// Opens and locks one file that is there; the reason when it is refused.
-std::optional<platform::NationFile> openLocked(const char* name, platform::NationFileAccess& access,
+// The device and inode a name leads to, or zeros when it cannot be looked at.
+std::pair<dev_t, ino_t> identityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
+bool heldAlready(const HeldFiles& held, std::pair<dev_t, ino_t> identity) {
+  return std::any_of(held.files.begin(), held.files.end(),
+                     [&](const HeldFile& each) { return each.identity == identity; });
+}
+
+// Opens one file that is there and locks it, unless it is held already under another name;
+// the reason when it is refused.
+std::optional<platform::NationFile> openLocked(const char* name, bool locked,
+                                               platform::NationFileAccess& access,
                                                std::string& refusal) {
   errno = 0;
   std::optional<platform::NationFile> file = access.open(name);
   if (!file) {
     refusal = std::string(name) + ": " + strerror(lastError());
-  } else if (!file->lockExclusive()) {
+  } else if (!locked && !file->lockExclusive()) {
     refusal = std::string(name) + ": cannot be locked: " + strerror(lastError());
     file.reset();
   }
@@ -73,10 +88,12 @@ void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held) {
     return;
   }
   if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
+  std::pair<dev_t, ino_t> identity = identityOf(match.path);
   std::string refusal;
-  std::optional<platform::NationFile> file = openLocked(name, access, refusal);
+  std::optional<platform::NationFile> file =
+      openLocked(name, heldAlready(held, identity), access, refusal);
   if (!file) return held.refused.push_back(refusal);
-  held.files.push_back({index, std::move(*file)});
+  held.files.push_back({index, std::move(*file), identity});
 }
 
 void readHeld(HeldFiles& held) {

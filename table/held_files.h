@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nation_file.h"
@@ -15,6 +18,7 @@ namespace table {
 struct HeldFile {
   int index = 0;  // in NationFileNames
   platform::NationFile file;
+  std::pair<dev_t, ino_t> identity{};  // the file itself, whatever name it was found by
 };
 
 // The nation files of the working directory as a sync or an import finds them.
@@ -27,8 +31,9 @@ struct HeldFiles {
 // Opens every nation file that is there for reading and writing, in the order of
 // NationFileNames, and takes an exclusive flock on each as it is opened, waiting while another
 // run holds it: runs that all lock in one order never wait for each other in a circle. Then
-// reads each table with one read. A file that is there but cannot be opened or locked is in
-// `refused`; a missing one in tables.missing; one that cannot be read whole in tables.problems.
+// reads each table with one read. Two names for one file (a link) lock it once: a second lock
+// of it would wait for the first for ever. A file that is there but cannot be opened or locked is
+// in `refused`; a missing one in tables.missing; one that cannot be read whole in tables.problems.
 HeldFiles holdNationFiles(platform::NationFileAccess& access);
 
 // Writes the changes into each held file in turn, in the editor's order (OBPZ, OBBR, OBMA, OBUS,

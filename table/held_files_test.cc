@@ -115,5 +115,18 @@ TEST(HeldFiles, LocksEveryFileUntilTheChangeIsDone) {
   EXPECT_EQ(lockedFiles(), std::vector<bool>(5, false));
 }
 
+// A game whose files are links to one file must not wait for its own lock.
+TEST(HeldFiles, LocksAFileOnceWhateverNamesLeadToIt) {
+  TableGame game;
+  for (const char* name : {"OBBR", "OBUS"}) {
+    std::filesystem::remove(game.directory.path() / name);
+    std::filesystem::create_symlink("OBPZ", game.directory.path() / name);
+  }
+  FaultyFiles files;
+  HeldFiles held = holdNationFiles(files);
+  EXPECT_EQ(held.refused, std::vector<std::string>{});
+  EXPECT_EQ(held.tables.presentCount(), 5);
+}
+
 }  // namespace
 }  // namespace table
