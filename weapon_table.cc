@@ -1,19 +1,22 @@
 // weapon-table: the command-line companion of weapon-editor for the same nation files. It reads
 // and writes them with the editor's own field table, read rules and edit propagation.
 
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/console_text.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
 
@@ -21,33 +24,50 @@ namespace {
 
 constexpr const char* ExitStatuses =
     "Exit status:\n"
-    "  0  success (for diff: all five files are there and agree)\n"
-    "  1  diff: the files differ or one is missing;\n"
-    "     import: the file has errors, and nothing was written;\n"
-    "     demo: a nation file is already there (or cannot be made), and nothing was written\n"
-    "  2  a wrong command line, or a file that cannot be read or written";
+    "  0  success (for diff and compare: the tables agree)\n"
+    "  1  diff, compare: the tables differ, or a nation file is missing;\n"
+    "     import: the file has errors, or its old values are not what the files hold;\n"
+    "     import, sync: a nation file cannot be opened for writing;\n"
+    "     demo: a nation file is already there, or one cannot be made;\n"
+    "     in all these cases nothing was written;\n"
+    "     any command: its output could not be written\n"
+    "  2  a wrong command line, a nation file that cannot be read, or a change that a file\n"
+    "     did not take";
 
 constexpr const char* DumpDetails =
-    "Prints weapons 1 to 245 of OBPZ, or of the file --file names: a header row naming the\n"
-    "fields, then for each weapon its number, its name and its eleven values. Names are\n"
-    "UTF-8, each byte shown as its code page 437 glyph, so that import gives back every byte.\n";
+    "Prints weapons 1 to 245 of OBPZ, or of the file --file names, in DIR; or of FILE when the\n"
+    "path given is a file (a copy, or git's temporary file for a textconv driver): a header row\n"
+    "naming the fields, then for each weapon its number, its name and its eleven values. Names\n"
+    "are UTF-8, each byte shown as its code page 437 glyph, so that import gives back every\n"
+    "byte.\n";
 
 constexpr const char* DiffDetails =
     "Names each missing file, then prints every field of weapons 1 to 245 on which the files\n"
     "disagree, with the value in each file. Nothing is written.\n";
 
+constexpr const char* CompareDetails =
+    "Prints every field of weapons 1 to 245 in which the nation file (OBPZ, or the one --file\n"
+    "names) of MOD differs from that of BASE. As csv or json the output is a patch that import\n"
+    "applies: each changed field with its new value and, as old.FIELD, its value in BASE.\n";
+
 constexpr const char* SyncDetails =
     "Writes the value the source file holds into the other files, for every field of weapons\n"
     "1 to 245 in which one of them holds another, and prints each change. No byte outside\n"
-    "those fields is touched; missing files are left out with a note.\n";
+    "those fields is touched; missing files are left out with a note. The nation files are\n"
+    "locked while they are changed: a second run waits for the first.\n";
 
 constexpr const char* ImportDetails =
-    "FILE is a table as dump writes it, CSV or JSON (a file beginning with '[' is JSON), '-'\n"
-    "for standard input. It may give only some weapons, and a CSV header or a JSON object\n"
-    "only some fields, but always the number. Every row is checked first: weapon numbers 1 to\n"
-    "245, each once; names of at most 15 characters that code page 437 holds; values 0 to 255.\n"
-    "Any error, named by its line and field, means nothing is written. Otherwise each field\n"
-    "that differs is written into all five files as the editor writes an edit, and printed.\n";
+    "FILE is a table as dump or compare writes it, '-' for standard input, at most 16 MB:\n"
+    "JSON when its first character (after any white space) is '[', JSON Lines (one object a\n"
+    "line) when it is '{', CSV otherwise. CSV may be separated by ',', ';' or tabs (found from\n"
+    "the header line, or given with --separator) and may be UTF-16 with a byte order mark. It\n"
+    "may give only some weapons, and a CSV header or a JSON object only some fields, but always\n"
+    "the number; a blank cell leaves its field as it is. Every row is checked first: weapon\n"
+    "numbers 1 to 245, each once; names of at most 15 characters that code page 437 holds;\n"
+    "whole values 0 to 255 (12.0 counts as 12). Any error, named by its line, weapon and field,\n"
+    "means nothing is written. A field given with its old value (old.range) must still hold\n"
+    "it, unless --force. Then each field that differs is written into all five files, and\n"
+    "printed. The nation files are locked while they are changed: a second run waits.\n";
 
 const std::vector<std::string> NationNames(table::NationFileNames.begin(),
                                            table::NationFileNames.end());
@@ -55,30 +75,30 @@ const std::vector<std::string> NationNames(table::NationFileNames.begin(),
 // Everything the command line says.
 struct Request {
   std::string directory = ".";
-  std::string format = "csv";
+  std::string format;  // empty: the command's own default
   std::string file = "OBPZ";
   std::string from = "OBPZ";
   std::string importFile;
   bool dryRun = false;
+  bool force = false;
+  std::string separator;
   std::string demoDirectory;
+  std::string base, mod;
 };
 
 // The subcommands, each set when it was the one given.
 struct Subcommands {
   CLI::App* dump;
   CLI::App* diff;
+  CLI::App* compare;
   CLI::App* sync;
   CLI::App* import;
   CLI::App* demo;
 };
 
-// A path or name from the command line shown in a message, control characters as '?'.
+// A path or name from outside shown in a message, as the editor shows such text.
 std::string shown(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  return out;
+  return platform::printableText(text);
 }
 
 CLI::App* addSubcommand(CLI::App& app, const char* name, const char* summary, const char* details) {
@@ -92,17 +112,36 @@ void addDirectory(CLI::App& command, Request& request) {
                      "the game directory with the nation files (default: the current one)");
 }
 
+void addFileOption(CLI::App& command, Request& request) {
+  command.add_option("--file", request.file, "the nation file to read (default: OBPZ)")
+      ->transform(CLI::IsMember(NationNames, CLI::ignore_case));
+}
+
 void addDump(CLI::App& dump, Request& request) {
   dump.add_option("--format", request.format, "csv (the default) or json")
       ->check(CLI::IsMember({"csv", "json"}));
-  dump.add_option("--file", request.file, "the nation file to read (default: OBPZ)")
-      ->check(CLI::IsMember(NationNames));
-  addDirectory(dump, request);
+  addFileOption(dump, request);
+  dump.add_option("DIR", request.directory,
+                  "the game directory (default: the current one), or a nation file to read");
+}
+
+void addDiff(CLI::App& diff, Request& request) {
+  diff.add_option("--format", request.format, "text (the default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  addDirectory(diff, request);
+}
+
+void addCompare(CLI::App& compare, Request& request) {
+  compare.add_option("--format", request.format, "text (the default), or a patch as csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  addFileOption(compare, request);
+  compare.add_option("BASE", request.base, "the game directory as it was")->required();
+  compare.add_option("MOD", request.mod, "the game directory as the mod has it")->required();
 }
 
 void addSync(CLI::App& sync, Request& request) {
   sync.add_option("--from", request.from, "the file to take the fields from (default: OBPZ)")
-      ->check(CLI::IsMember(NationNames));
+      ->transform(CLI::IsMember(NationNames, CLI::ignore_case));
   sync.add_flag("--dry-run", request.dryRun, "print the changes but write nothing");
   addDirectory(sync, request);
 }
@@ -111,6 +150,12 @@ void addImport(CLI::App& import, Request& request) {
   import.add_option("FILE", request.importFile, "the CSV or JSON file, or - for standard input")
       ->required();
   import.add_flag("--dry-run", request.dryRun, "check and print the changes but write nothing");
+  import.add_flag("--force", request.force,
+                  "write even where a field no longer holds the old value the file gives");
+  import
+      .add_option("--separator", request.separator,
+                  "the CSV separator: ',', ';' or 'tab' (default: found from the header)")
+      ->check(CLI::IsMember({",", ";", "tab", "\t"}));
   addDirectory(import, request);
 }
 
@@ -119,13 +164,16 @@ Subcommands addSubcommands(CLI::App& app, Request& request) {
       addSubcommand(app, "dump", "Print the weapon table of a nation file as CSV or JSON",
                     DumpDetails),
       addSubcommand(app, "diff", "Compare the weapon tables of the five nation files", DiffDetails),
+      addSubcommand(app, "compare", "List what a mod changed, as text or as a patch",
+                    CompareDetails),
       addSubcommand(app, "sync", "Make the other nation files agree with one", SyncDetails),
       addSubcommand(app, "import", "Check a weapon table file and write what differs",
                     ImportDetails),
       addSubcommand(app, "demo", "Write five made-up nation files into a directory", ""),
   };
   addDump(*commands.dump, request);
-  addDirectory(*commands.diff, request);
+  addDiff(*commands.diff, request);
+  addCompare(*commands.compare, request);
   addSync(*commands.sync, request);
   addImport(*commands.import, request);
   commands.demo->add_option("DIR", request.demoDirectory, "the directory, made if needed")
@@ -133,33 +181,79 @@ Subcommands addSubcommands(CLI::App& app, Request& request) {
   return commands;
 }
 
+// The parser's message in the tool's own words, with any text from outside made printable.
+std::string parseFault(const CLI::App* app, const CLI::Error& error) {
+  std::vector<std::string> unused = app->remaining(true);
+  std::string what = error.what();
+  std::string option = what.substr(0, what.find(':'));
+  bool extra = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+  if ((extra || app->get_subcommands().empty()) && !unused.empty()) {
+    bool asOption = unused.front().starts_with('-');
+    std::string kind = asOption                         ? "unknown option '"
+                       : app->get_subcommands().empty() ? "unknown subcommand '"
+                                                        : "unexpected argument '";
+    return kind + shown(unused.front()) + "'";
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && option.starts_with('-')) {
+    return option + " is given more than once";
+  }
+  if (what.find(" not in {") != std::string::npos) {
+    std::size_t start = option.size() + 2, end = what.find(" not in {");
+    std::string choices = what.substr(end + 9, what.size() - end - 10);
+    for (std::size_t at = choices.find(','); at != std::string::npos;
+         at = choices.find(',', at + 2)) {
+      choices.replace(at, 1, ", ");
+    }
+    return option + ": " + shown(what.substr(start, end - start)) + " is not one of " + choices;
+  }
+  return shown(what);
+}
+
 // Every message of the command line begins with the program's name and points to the help of
 // the subcommand it is about.
 std::string failureMessage(const CLI::App* app, const CLI::Error& error) {
   std::string help = "weapon-table";
   for (const CLI::App* command : app->get_subcommands()) help += " " + command->get_name();
-  std::vector<std::string> unused = app->remaining();
-  std::string what =
-      app->get_subcommands().empty() && !unused.empty()
-          ? (unused.front().starts_with('-') ? "unknown option '" : "unknown subcommand '") +
-                shown(unused.front()) + "'"
-          : error.what();
-  return "weapon-table: " + what + "\nRun '" + help + " --help' for more information.\n";
+  return "weapon-table: " + parseFault(app, error) + "\nRun '" + help +
+         " --help' for more information.\n";
+}
+
+// A weapon table is a few kilobytes; anything far larger is refused before it fills memory.
+constexpr std::size_t ImportLimit = 16 * 1024 * 1024;
+
+// Reads at most ImportLimit + 1 bytes, so that a larger input is known as such.
+bool readBounded(int fd, std::string& text) {
+  char buffer[65536];
+  while (text.size() <= ImportLimit) {
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
 }
 
 // The text of the file to import, read before the tool moves into the game directory, since a
-// relative path is meant from where the tool was started.
-std::optional<std::string> readImportFile(const std::string& path) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-  std::error_code failure;
-  if (std::filesystem::is_directory(path, failure)) {
-    std::cerr << "weapon-table: " << shown(path) << ": is a directory\n";
+// relative path is meant from where the tool was started. On failure `status` says whether the
+// file could not be read or was refused.
+std::optional<std::string> readImportFile(const std::string& path, int& status) {
+  status = table::ExitFailure;
+  int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) errno = EISDIR;
+  std::string text;
+  bool read = fd >= 0 && !S_ISDIR(info.st_mode) && readBounded(fd, text);
+  int error = errno;
+  if (fd > STDIN_FILENO) close(fd);
+  std::string name = path == "-" ? "standard input" : shown(path);
+  if (!read) {
+    std::cerr << "weapon-table: " << name << ": " << strerror(error) << '\n';
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(file), {});
-  if (!file.is_open() || file.bad()) {
-    std::cerr << "weapon-table: " << shown(path) << ": " << strerror(errno) << '\n';
+  if (text.size() > ImportLimit) {
+    std::cerr << "weapon-table: " << name << ": larger than 16 MB, too large for a weapon table\n";
+    status = table::ExitInvalid;
     return std::nullopt;
   }
   return text;
@@ -179,33 +273,81 @@ bool enterDirectory(const std::string& directory) {
   return true;
 }
 
-int runDemo(const std::string& directory) {
+int runDemo(const std::string& directory, std::ostream& out) {
   std::string error;
   if (!table::writeDemoGame(directory, error)) {
     std::cerr << "weapon-table: " << shown(error) << '\n';
     return table::ExitRefused;
   }
-  std::cout << "Wrote the demo nation files into " << shown(directory) << '\n';
+  out << "Wrote the demo nation files into " << shown(directory) << '\n';
   return table::ExitSuccess;
 }
 
+table::ReportFormat reportFormat(const std::string& name) {
+  if (name == "json") return table::ReportFormat::Json;
+  return name == "csv" ? table::ReportFormat::Csv : table::ReportFormat::Text;
+}
+
+char separatorOf(const std::string& option) {
+  if (option == "tab" || option == "\t") return '\t';
+  return option.empty() ? '\0' : option[0];
+}
+
+// A dump of a path that names a file rather than a directory reads that file.
+bool namesAFile(const std::string& path) {
+  std::error_code failure;
+  return std::filesystem::exists(path, failure) && !std::filesystem::is_directory(path, failure);
+}
+
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request) {
+int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out) {
   std::optional<std::string> importText;
-  if (*commands.import && !(importText = readImportFile(request.importFile))) {
-    return table::ExitFailure;
+  int readStatus = table::ExitSuccess;
+  if (*commands.import && !(importText = readImportFile(request.importFile, readStatus))) {
+    return readStatus;
+  }
+  auto format = request.format == "json" ? table::TableFormat::Json : table::TableFormat::Csv;
+  if (*commands.compare) {
+    return table::runCompare({request.base, request.mod, request.file},
+                             reportFormat(request.format), out, std::cerr);
+  }
+  if (*commands.dump && namesAFile(request.directory)) {
+    return table::runDump(request.directory, format, out, std::cerr);
   }
   if (!enterDirectory(request.directory)) return table::ExitFailure;
   platform::NationFileAccess files;
-  table::WriteOptions writing{request.dryRun, &files};
-  if (*commands.dump) {
-    auto format = request.format == "json" ? table::TableFormat::Json : table::TableFormat::Csv;
-    return table::runDump(request.file, format, std::cout, std::cerr);
+  table::WriteOptions writing{request.dryRun, &files, request.force};
+  if (*commands.dump) return table::runDump(request.file, format, out, std::cerr);
+  if (*commands.diff) return table::runDiff(reportFormat(request.format), out, std::cerr);
+  if (*commands.sync) return table::runSync(request.from, writing, out, std::cerr);
+  std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
+  table::ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
+  return table::runImport(source, writing, out, std::cerr);
+}
+
+// Writes the whole report to standard output; the errno of the write that failed, or 0.
+int writeReport(const std::string& report) {
+  std::size_t done = 0;
+  while (done < report.size()) {
+    ssize_t count = write(STDOUT_FILENO, report.data() + done, report.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(count);
   }
-  if (*commands.diff) return table::runDiff(std::cout, std::cerr);
-  if (*commands.sync) return table::runSync(request.from, writing, std::cout, std::cerr);
-  table::ImportSource source{shown(request.importFile), std::move(*importText)};
-  return table::runImport(source, writing, std::cout, std::cerr);
+  return 0;
+}
+
+// The report goes out in one piece at the end, and every write and the close of standard output
+// are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
+// pipe ends the program by SIGPIPE, quietly, as it does other tools.
+int finishOutput(int status, const std::string& report) {
+  int error = writeReport(report);
+  std::cout.flush();
+  if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
+  if (fclose(stdout) != 0 && error == 0) error = errno;
+  if (error == 0) return status;
+  std::cerr << "weapon-table: cannot write the output: " << strerror(error) << '\n';
+  return status == table::ExitSuccess ? table::ExitInvalid : status;
 }
 
 }  // namespace
@@ -224,8 +366,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? table::ExitSuccess : table::ExitFailure;
+    int status = app.exit(error) == 0 ? table::ExitSuccess : table::ExitFailure;
+    return finishOutput(status, "");
   }
-  if (*commands.demo) return runDemo(request.demoDirectory);
-  return runOnDirectory(commands, request);
+  std::ostringstream report;
+  int status = *commands.demo ? runDemo(request.demoDirectory, report)
+                              : runOnDirectory(commands, request, report);
+  return finishOutput(status, report.str());
 }

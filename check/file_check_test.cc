@@ -265,16 +265,16 @@ TEST(FileCheckTest, OnlyARegularFileOrALinkToOneIsPresent) {
   }
 }
 
-TEST(FileCheckTest, NamesAreComparedAsTheFileSystemComparesThem) {
+// A game copied from a file system that ignores case may have "obus"; it counts as OBUS.
+TEST(FileCheckTest, ANameThatDiffersOnlyInCaseCountsAsPresent) {
   TemporaryGameDirectory game;
   writeNationFiles(game, allBut("OBUS"));
   writeTable("obus");
-  if (access("OBUS", F_OK) == 0) GTEST_SKIP() << "this file system ignores letter case";
   TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.typeAhead("y");
-  fileCheck(console, keyboard);
-  EXPECT_EQ(testing_support::rowText(console, 2), "OBUS");
+  EXPECT_EQ(fileCheck(console, keyboard), FileCheckResult::Continue);
+  EXPECT_EQ(keyboard.keysLeft(), 1u);
 }
 
 }  // namespace

@@ -103,3 +103,24 @@ seed weapon_read_fuzz ends-before-value '\x00\x00\x95\x11\x0f\x00\x00Panzer IV\x
 seed weapon_read_fuzz slot-without-zero '\x02\x00\x58\x1b\x2d\x00\x00ABCDEFGHIJKLMNOPQRS'
 seed weapon_read_fuzz largest-file '\x63\x00\x40\x1f\x00\x00\x00'
 seed weapon_read_fuzz values-ff '\x07\x00\x58\x1b\x94\x11\xff'
+
+# ---- import_fuzz: a mode byte, then its input (see import_fuzz.cc). ----
+# Mode 0: files as import reads them: the start of real dumps, and sheets as spreadsheets and
+# careless hands leave them.
+seed import_fuzz dump-csv '\x00number,weaponName,projectileSize,unknownAp,apValue,heValue,accuracy,range,hvapValue,heatValue,unknownA,unknownB,unknownC\n1,57mm Gun,210,193,202,230,139,41,60,13,50,244,194\n2,105mm AT Gun,30,186,211,155,148,170,200,167,111,10,15\n3,Kestrel Lance,132,38,60,3,71,21,182,208,141,155,74\n4,37mm Howitzer,172,60,95,11,94,167,150,33,208,70,149\n5,Heavy Siege Gun,46,210,85,69,54,78,137,111,248,115,131\n'
+seed import_fuzz dump-json "\x00[\n  {\"number\":1,\"weaponName\":\"57mm Gun\",\"projectileSize\":210,\"unknownAp\":193,\"apValue\":202,\"heValue\":230,\"accuracy\":139,\"range\":41,\"hvapValue\":60,\"heatValue\":13,\"unknownA\":50,\"unknownB\":244,\"unknownC\":194},\n  {\"number\":2,\"weaponName\":\"105mm AT Gun\",\"projectileSize\":30,\"unknownAp\":186,\"apValue\":211,\"heValue\":155,\"accuracy\":148,\"range\":170,\"hvapValue\":200,\"heatValue\":167,\"unknownA\":111,\"unknownB\":10,\"unknownC\":15},\n  {\"number\":3,\"weaponName\":\"Kestrel Lance\",\"projectileSize\":132,\"unknownAp\":38,\"apValue\":60,\"heValue\":3,\"accuracy\":71,\"range\":21,\"hvapValue\":182,\"heatValue\":208,\"unknownA\":141,\"unknownB\":155,\"unknownC\":74},\n]\n"
+seed import_fuzz libreoffice '\x00number,range,accuracy\n1.0,99.0,12.00\n2,12.5,1e2\n'
+seed import_fuzz semicolons '\x00\xef\xbb\xbfnumber;weaponName;range\r\n3;"Pak; 40";7\r\n;;\r\n'
+seed import_fuzz sparse '\x00number,weaponName,range,old.range,,\n1,,0,41,,\n2,"",,,,\n,,,,,\n'
+seed import_fuzz utf16 '\x00\xff\xfen\x00u\x00m\x00b\x00e\x00r\x00\n\x00\x37\x00'
+seed import_fuzz json-lines '\x00{"number": 1, "range": 9}\n{"number": 2,}\n\n{"number": 2.0}\n'
+seed import_fuzz damaged '\x00number,range\n1,"9\n2,3,4\n\xff,5\nnumber,range\n'
+seed import_fuzz many-keys '\x00[{"number":1,"a":1,"b":2,"c":3,"old.range":4,"range":5,"range":6}]'
+seed import_fuzz not-a-list '\x00{"number": [1, {"x": null}]} 5'
+# Mode 1: a table built from the bytes, dumped (form 0 CSV, 1 JSON) or as a patch (2, 3).
+seed import_fuzz table-csv '\x01\x00\x05Pak 4\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b'
+seed import_fuzz table-json '\x01\x01\x0f"Quote", \\ \x81\x01\xff\x00\x01'
+seed import_fuzz patch-csv '\x01\x02\x00\x01\x02\x03\x0f\x0e\x0d\x0c'
+seed import_fuzz patch-json '\x01\x03\x03a,b\x09\x08\x07'
+# Mode 2: a sheet of numbers: separator, row count, then cells as lengths and characters.
+seed import_fuzz number-sheet '\x02\x00\x04\x02\x01\x02\x02\x0a\x00\x03\x01\x02\x0b\x00\x02\x05\x01\x0c'

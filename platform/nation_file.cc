@@ -1,12 +1,45 @@
 #include "platform/nation_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
+
+namespace {
+
+// The entries of a directory whose names equal the base name without regard to case.
+std::vector<std::string> entriesMatching(const std::string& directory, const std::string& base) {
+  std::vector<std::string> found;
+  DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
+  if (entries == nullptr) return found;
+  while (const dirent* entry = readdir(entries)) {
+    if (strcasecmp(entry->d_name, base.c_str()) == 0) found.push_back(directory + entry->d_name);
+  }
+  closedir(entries);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+NationFileMatch findNationFile(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) == 0 || errno != ENOENT) return {name, {}};
+  std::size_t slash = name.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string base = name.substr(directory.size());
+  NationFileMatch match{"", entriesMatching(directory, base)};
+  if (match.candidates.size() == 1) match.path = match.candidates.front();
+  if (match.candidates.size() < 2) match.candidates.clear();
+  return match;
+}
 
 std::optional<NationFile> NationFile::openExisting(const std::string& name) {
   return openRegular(name, O_RDWR);
@@ -16,9 +49,14 @@ std::optional<NationFile> NationFile::openExistingForReading(const std::string& 
   return openRegular(name, O_RDONLY);
 }
 
-std::optional<NationFile> NationFile::openRegular(const std::string& name, int accessMode) {
+std::optional<NationFile> NationFile::openRegular(const std::string& given, int accessMode) {
   // Look before opening so that a device is never opened at all; O_NONBLOCK keeps a pipe
   // swapped in between from blocking the open, and fstat confirms what was opened.
+  std::string name = findNationFile(given).path;
+  if (name.empty()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
   struct stat info {};
   if (stat(name.c_str(), &info) != 0) return std::nullopt;
   if (!S_ISREG(info.st_mode)) {
@@ -81,6 +119,14 @@ std::optional<std::int64_t> NationFile::size() const {
   return info.st_size;
 }
 
+bool NationFile::lockExclusive() const {
+  int result = 0;
+  do {
+    result = flock(fd_, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool NationFile::close() {
   if (fd_ < 0) return true;
   int result = ::close(fd_);
@@ -103,9 +149,10 @@ bool NationFileAccess::close(NationFile& file) {
   return file.close();
 }
 
-bool regularFileExists(const std::string& name) {
+bool regularFileExists(const std::string& given) {
+  std::string name = findNationFile(given).path;
   struct stat info {};
-  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return !name.empty() && stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace platform

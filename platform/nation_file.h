@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Files in the working directory, as the editor uses them: existing regular files opened for
 // reading and writing, never created, truncated or replaced.
@@ -14,11 +15,22 @@ namespace platform {
 inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "OBMA", "OBJA",
                                                                "OBUS"};
 
+// Where a nation file's name leads in its directory.
+struct NationFileMatch {
+  std::string path;                     // the name to open; empty when nothing or several match
+  std::vector<std::string> candidates;  // with no exact entry: the entries that match, sorted
+};
+
+// Finds a file by its name: the exact name first, otherwise the one entry of its directory that
+// matches without regard to (ASCII) case, as a game copied from a DOS disk may have "obpz". With
+// no match, or with two or more (both are then in candidates), path is empty.
+NationFileMatch findNationFile(const std::string& name);
+
 class NationFile {
  public:
-  // Opens an existing regular file for reading and writing. A missing file, a directory,
-  // device, pipe or socket, or any refusal by the system gives nullopt (with errno set); the
-  // open never blocks and never creates or shortens a file.
+  // Opens an existing regular file, found by findNationFile, for reading and writing. A missing
+  // file, a directory, device, pipe or socket, or any refusal by the system gives nullopt (with
+  // errno set); the open never blocks and never creates or shortens a file.
   static std::optional<NationFile> openExisting(const std::string& name);
   // The same for reading only, for looking at files that may be write-protected.
   static std::optional<NationFile> openExistingForReading(const std::string& name);
@@ -36,6 +48,9 @@ class NationFile {
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
   // The file's size in bytes, from fstat; nullopt (with errno set) when the system cannot tell.
   std::optional<std::int64_t> size() const;
+  // Takes an exclusive advisory lock (flock) on the file, waiting while another process holds
+  // one; false with errno set if the system refuses. The lock ends when the file is closed.
+  bool lockExclusive() const;
   // Closes the file; false if the system reported an error (an interrupted close is none).
   // Closing twice does nothing.
   bool close();
@@ -61,8 +76,8 @@ class NationFileAccess {
   virtual bool close(NationFile& file);
 };
 
-// Whether the working directory holds a regular file of that exact name (a symbolic link to one
-// counts); anything else, or any failure to look, counts as absent.
+// Whether the name, found by findNationFile, is a regular file (a symbolic link to one counts);
+// anything else, two entries that match, or any failure to look, counts as absent.
 bool regularFileExists(const std::string& name);
 
 }  // namespace platform

@@ -79,5 +79,49 @@ TEST(NationFile, ALinkToARegularFileCountsAsPresent) {
   EXPECT_TRUE(NationFile::openExisting("OBPZ"));
 }
 
+// The exact name first; otherwise the one entry that matches without regard to case; two such
+// entries are named, and neither is taken.
+TEST(NationFile, FindsANameThatDiffersOnlyInCase) {
+  TemporaryGameDirectory game;
+  game.writeFile("obpz", {1});
+  game.writeFile("OBBR", {2});
+  game.writeFile("obbr", {3});
+  game.writeFile("Obma", {4});
+  game.writeFile("obMA", {5});
+  std::filesystem::create_directory(game.path() / "sub");
+  game.writeFile("sub/Obja", {6});
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {"OBPZ", "obpz", {}},         {"OBBR", "OBBR", {}}, {"OBMA", "", {"Obma", "obMA"}},
+      {"sub/OBJA", "sub/Obja", {}}, {"OBUS", "", {}},
+  };
+  for (const Case& c : cases) {
+    NationFileMatch match = findNationFile(c.name);
+    EXPECT_EQ(match.path, c.path) << c.name;
+    EXPECT_EQ(match.candidates, c.candidates) << c.name;
+  }
+  std::uint8_t byte = 0;
+  auto lower = NationFile::openExisting("OBPZ");
+  ASSERT_TRUE(lower);
+  EXPECT_EQ(lower->readAt(0, {&byte, 1}), 1u);
+  EXPECT_EQ(byte, 1);
+  EXPECT_TRUE(regularFileExists("OBPZ"));
+  EXPECT_FALSE(regularFileExists("OBMA"));
+  EXPECT_FALSE(NationFile::openExistingForReading("OBMA"));
+  // An edit goes into the file that is there; no file of the upper-case name is made.
+  NationFileAccess files;
+  auto written = files.open("OBPZ");
+  ASSERT_TRUE(written);
+  const std::uint8_t seven[1] = {7};
+  EXPECT_TRUE(files.write(*written, 0, seven));
+  EXPECT_TRUE(files.close(*written));
+  EXPECT_EQ(game.readFile("obpz"), std::vector<std::uint8_t>{7});
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "OBPZ"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,20 +2,7 @@
 
 #include <algorithm>
 
-#include "data/edit_writer.h"
-
 namespace table {
-
-namespace {
-
-// The editor's warning begins a screen line; here it follows the field it is about.
-std::string warningAfterLabel(const std::vector<data::WriteFailure>& failures) {
-  std::string warning = data::writeWarningText(failures);
-  if (!warning.empty()) warning[0] = 'n';
-  return warning;
-}
-
-}  // namespace
 
 std::optional<FieldChange> changeTo(const NationTables& tables, int weapon, int field,
                                     const FieldValue& value) {
@@ -37,20 +24,6 @@ std::string changeLine(const FieldChange& change) {
     line += (index == 0 ? " " : ", ") + each.file + " " + shownValue(each.value) + arrow;
   }
   return line;
-}
-
-std::vector<std::string> writeChanges(const std::vector<FieldChange>& changes,
-                                      platform::NationFileAccess& files) {
-  std::vector<std::string> warnings;
-  for (const FieldChange& change : changes) {
-    std::vector<data::WriteFailure> failures =
-        data::writeEdit(fieldEdit(change.weapon, change.field, change.value), files);
-    if (!failures.empty()) {
-      warnings.push_back(fieldLabel(change.weapon, change.field) + ": " +
-                         warningAfterLabel(failures));
-    }
-  }
-  return warnings;
 }
 
 }  // namespace table

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/nation_file.h"
 #include "table/nation_tables.h"
 
 // Field changes on their way into the nation files, shared by sync and import: each is written
@@ -30,11 +29,5 @@ std::optional<FieldChange> changeTo(const NationTables& tables, int weapon, int 
 // "weapon 12, range: 95 -> 90" when all files held 95; otherwise the files that held another
 // value, each with it: "weapon 12, range: OBBR 95 -> 90, OBJA 91 -> 90".
 std::string changeLine(const FieldChange& change);
-
-// Writes each change in turn into the five nation files, one open at a time, in the editor's
-// order; files that are absent are passed over. Gives a warning for every change that an
-// existing file did not take: "weapon 12, range: not written: OBBR (Permission denied)".
-std::vector<std::string> writeChanges(const std::vector<FieldChange>& changes,
-                                      platform::NationFileAccess& files);
 
 }  // namespace table

@@ -11,8 +11,9 @@
 // exit status.
 namespace table {
 
-// Exit statuses: success; differences found (diff) or a file that fails its check (import); a
-// wrong command line or a file that cannot be read or written.
+// Exit statuses: success; differences found (diff, compare), a file that fails its check
+// (import), a nation file that cannot be opened for writing (import, sync), output that cannot
+// be written; a wrong command line, a file that cannot be read, or a write that failed.
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitDifferent = 1;
 inline constexpr int ExitInvalid = 1;
@@ -20,18 +21,36 @@ inline constexpr int ExitInvalid = 1;
 inline constexpr int ExitRefused = 1;
 inline constexpr int ExitFailure = 2;
 
-// dump: the weapon table of one nation file (a name of NationFileNames) as CSV or JSON.
+// How diff and compare print what they find: lines for people, or CSV or JSON for programs.
+enum class ReportFormat { Text, Csv, Json };
+
+// dump: the weapon table of one nation file (a name of NationFileNames, or the path of any
+// file) as CSV or JSON.
 int runDump(const std::string& file, TableFormat format, std::ostream& out, std::ostream& err);
 
 // diff: prints the missing files and every difference between the files there. ExitSuccess
 // when all five are there and agree, ExitDifferent otherwise, ExitFailure when a file cannot be
-// read or none is there.
-int runDiff(std::ostream& out, std::ostream& err);
+// read or none is there. As CSV or JSON, missing files are told on `err` only.
+int runDiff(ReportFormat format, std::ostream& out, std::ostream& err);
+
+// The two game directories compare looks at, and the nation file it reads in each.
+struct CompareRequest {
+  std::string base;
+  std::string mod;
+  std::string file = "OBPZ";
+};
+
+// compare: prints every field in which the mod's table differs from the base's, as lines or as
+// a patch. ExitSuccess when they agree, ExitDifferent when they differ, ExitFailure when either
+// file cannot be read.
+int runCompare(const CompareRequest& request, ReportFormat format, std::ostream& out,
+               std::ostream& err);
 
 // How a sync or an import is to write.
 struct WriteOptions {
   bool dryRun = false;                // print the changes and write nothing
   platform::NationFileAccess* files;  // the file operations the changes are written with
+  bool force = false;                 // import: write even where an old value does not match
 };
 
 // sync: gives the other files the fields of the source file (a name of NationFileNames),
@@ -43,10 +62,13 @@ int runSync(const std::string& source, const WriteOptions& options, std::ostream
 struct ImportSource {
   std::string name;
   std::string text;
+  char separator = '\0';  // the CSV separator; '\0' to find it from the header line
 };
 
 // import: checks the whole file, then writes the fields that differ into every file there,
-// printing each change. Nothing is written when any row fails the check (ExitInvalid).
+// printing each change. Nothing is written when any row fails the check, or (unless forced) a
+// field does not hold the old value the file gives for it (ExitInvalid), or a nation file that
+// is there cannot be opened for writing (ExitRefused).
 int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
               std::ostream& err);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "table/dump.h"
@@ -23,27 +25,29 @@ struct CommandRun {
   std::string err;
 };
 
-// File operations that count the opens, so that a test can tell that nothing was written, and
-// refuse the writes into one file if asked to.
+// File operations that count the opens and writes, so that a test can tell that nothing was
+// written, and refuse to open one file for writing or make every write into one fail if asked.
 class CountingFiles : public platform::NationFileAccess {
  public:
   std::optional<platform::NationFile> open(const std::string& name) override {
     ++opens;
-    opened_ = name;
+    if (name == refusedOpen) {
+      errno = EACCES;
+      return std::nullopt;
+    }
+    if (name == refused) return platform::NationFile::openExistingForReading(name);
     return NationFileAccess::open(name);
   }
   bool write(const platform::NationFile& file, std::int32_t offset,
              std::span<const std::uint8_t> bytes) override {
-    if (opened_ != refused) return NationFileAccess::write(file, offset, bytes);
-    errno = EACCES;
-    return false;
+    ++writes;
+    return NationFileAccess::write(file, offset, bytes);
   }
 
   int opens = 0;
-  std::string refused;
-
- private:
-  std::string opened_;
+  int writes = 0;
+  std::string refused;      // opened so that its writes fail
+  std::string refusedOpen;  // not opened for writing at all
 };
 
 CommandRun dump(const std::string& file, TableFormat format) {
@@ -54,7 +58,7 @@ CommandRun dump(const std::string& file, TableFormat format) {
 
 CommandRun diff() {
   std::ostringstream out, err;
-  int status = runDiff(out, err);
+  int status = runDiff(ReportFormat::Text, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -148,7 +152,8 @@ TEST(SyncCommand, MakesTheOthersAgreeAndTouchesNothingElse) {
                          "\", OBUS \"Drifted\" -> \"" + demoWeaponName(9) +
                          "\"\nweapon 12, range: OBBR 95 -> " + range + "\n");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(files.opens, 10);  // two changes, each into five files
+  EXPECT_EQ(files.opens, 5);  // each file once, for both changes
+  EXPECT_EQ(files.writes, 10);
   game.expect(12, 6, static_cast<std::uint8_t>(std::stoi(range)));
   game.expect(9, 0, demoWeaponName(9));
   EXPECT_EQ(game.differences(), "");
@@ -179,7 +184,7 @@ TEST(SyncCommand, WritesNothingOnADryRunOrWithoutTheSource) {
   CommandRun sourceless = sync("OBJA", files);
   EXPECT_EQ(sourceless.status, ExitFailure);
   EXPECT_EQ(sourceless.err, "weapon-table: OBJA, the file to take the fields from, is missing\n");
-  EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(files.writes, 0);
   EXPECT_EQ(game.differences(), "");
 }
 
@@ -192,7 +197,7 @@ TEST(ImportCommand, ADumpImportedWritesNothing) {
     EXPECT_EQ(run.status, ExitSuccess);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(files.opens, 0);
+    EXPECT_EQ(files.writes, 0);
   }
   EXPECT_EQ(game.differences(), "");
 }
@@ -214,7 +219,8 @@ TEST(ImportCommand, WritesWhatDiffersIntoEveryFileAndNothingElse) {
                          "\nweapon 1, weaponName: \"" + demoWeaponName(1) +
                          "\" -> \"Heavy Siege Gun\"\n");
   EXPECT_EQ(run.err, "weapon-table: OBJA is missing; left out\n");
-  EXPECT_EQ(files.opens, 25);
+  EXPECT_EQ(files.opens, 4);
+  EXPECT_EQ(files.writes, 4 * 4);  // weapon 12's name and range, 13's name, 1's name
   game.expect(12, 0, std::string("Gesch\x81tz \x01"));
   game.expect(12, 6, std::uint8_t{0});
   game.expect(13, 0, std::string("a, \"b\""));
@@ -252,8 +258,9 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
   EXPECT_EQ(run.status, ExitInvalid);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "weapon-table: mod.csv: line 3, range: expected a value from 0 to 255, found 256\n"
-            "weapon-table: mod.csv: line 4, weaponName: U+20AC is not in code page 437\n"
+            "weapon-table: mod.csv: line 3, weapon 13, range: expected a whole value from 0 to "
+            "255, found 256\n"
+            "weapon-table: mod.csv: line 4, weapon 14, weaponName: U+20AC is not in code page 437\n"
             "weapon-table: mod.csv: line 5, number: expected a weapon number from 1 to 245, "
             "found 300\n"
             "weapon-table: nothing was written\n");
@@ -261,6 +268,7 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
   EXPECT_EQ(broken.status, ExitInvalid);
   EXPECT_EQ(broken.err.substr(0, 52), "weapon-table: mod.csv: parse error at line 1, column");
   EXPECT_EQ(files.opens, 0);
+  EXPECT_EQ(files.writes, 0);
   EXPECT_EQ(game.differences(), "");
 }
 
@@ -272,7 +280,9 @@ TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
   CommandRun run = import("number,range\n12,0\n", files);
   EXPECT_EQ(run.status, ExitFailure);
   EXPECT_EQ(run.out, "weapon 12, range: " + range + " -> 0\n");
-  EXPECT_EQ(run.err, "weapon-table: weapon 12, range: not written: OBBR (Permission denied)\n");
+  EXPECT_EQ(run.err,
+            "weapon-table: OBBR: not every change was written (Bad file descriptor)\n"
+            "weapon-table: the changes are in full in: OBPZ, OBMA, OBUS, OBJA\n");
   for (const char* name : {"OBPZ", "OBMA", "OBJA", "OBUS"}) {
     game.expect(12, 6, std::uint8_t{0}, {name});
   }
@@ -286,8 +296,70 @@ TEST(ImportCommand, ADryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(run.status, ExitSuccess);
   EXPECT_EQ(run.out, "weapon 12, range: " + rangeOf(12) + " -> 0\n");
   EXPECT_EQ(run.err, "weapon-table: dry run: nothing was written\n");
+  EXPECT_EQ(files.writes, 0);
+  EXPECT_EQ(game.differences(), "");
+}
+
+// A file that cannot be opened for writing stops a change before anything is written, on a dry
+// run too, so that the files never end up disagreeing.
+TEST(ChangeCommands, WriteNothingWhenAFileCannotBeOpenedForWriting) {
+  TableGame game;
+  game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  for (bool dryRun : {false, true}) {
+    CountingFiles files;
+    files.refusedOpen = "OBMA";
+    std::vector<CommandRun> runs = {import("number,range\n12,0\n", files, dryRun),
+                                    sync("OBPZ", files, dryRun)};
+    for (const CommandRun& run : runs) {
+      EXPECT_EQ(run.status, ExitRefused);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err,
+                "weapon-table: OBMA: Permission denied\n"
+                "weapon-table: cannot write every nation file; nothing was written\n");
+    }
+    EXPECT_EQ(files.writes, 0);
+  }
+  EXPECT_EQ(game.differences(), "");
+}
+
+// A file full of faults is told by its first twenty; single-line JSON names each weapon.
+TEST(ImportCommand, ListsTwentyFaultsAndCountsTheRest) {
+  TableGame game;
+  std::string sheet = "number,range\n";
+  for (int weapon = 1; weapon <= 30; ++weapon) sheet += std::to_string(weapon) + ",12.5\n";
+  CountingFiles files;
+  CommandRun many = import(sheet, files);
+  EXPECT_EQ(many.status, ExitInvalid);
+  EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 22);
+  EXPECT_NE(many.err.find("mod.csv: line 21, weapon 20, range: expected a whole value from 0 to "
+                          "255, found 12.5\nweapon-table: mod.csv: and 10 more errors\n"),
+            std::string::npos)
+      << many.err;
+  CommandRun json = import("[{\"number\":1,\"range\":1},{\"number\":12,\"range\":300}]", files);
+  EXPECT_EQ(json.err,
+            "weapon-table: mod.csv: line 1, index 1, weapon 12, range: expected a whole value "
+            "from 0 to 255, found 300\nweapon-table: nothing was written\n");
   EXPECT_EQ(files.opens, 0);
   EXPECT_EQ(game.differences(), "");
+}
+
+TEST(CompareCommand, ListsWhatTheModChangedOrGivesItAsAPatch) {
+  TableGame game;
+  std::filesystem::create_directory("mod");
+  for (const char* name : NationFileNames)
+    std::filesystem::copy_file(name, std::string("mod/") + name);
+  std::string range = rangeOf(12);
+  CountingFiles files;
+  ASSERT_EQ(runImport({"m", "number,range\n12,0\n"}, {false, &files}, std::cout, std::cout),
+            ExitSuccess);
+  std::ostringstream text, csv, err;
+  EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Text, text, err), ExitDifferent);
+  EXPECT_EQ(text.str(), "weapon 12, range: " + range + " -> 0\n");
+  EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Csv, csv, err), ExitDifferent);
+  EXPECT_EQ(csv.str(), "number,range,old.range\n12,0," + range + "\n");
+  std::ostringstream missing;
+  EXPECT_EQ(runCompare({"mod", "nowhere", "OBPZ"}, ReportFormat::Text, text, missing), ExitFailure);
+  EXPECT_EQ(missing.str(), "weapon-table: nowhere/OBPZ: missing\n");
 }
 
 }  // namespace

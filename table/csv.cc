@@ -7,7 +7,7 @@ namespace {
 // Reads a text record by record, field by field, keeping the line it has reached.
 class CsvParser {
  public:
-  explicit CsvParser(std::string_view text) : text_(text) {}
+  CsvParser(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
   CsvRead parse() {
     while (result_.error.empty() && at_ < text_.size()) parseRecord();
@@ -16,22 +16,48 @@ class CsvParser {
 
  private:
   void parseRecord() {
-    CsvRecord record{line_, {}};
+    CsvRecord record{line_, {}, {}};
+    std::size_t blanks = 0;  // empty unquoted fields not yet kept: they may end the record
     do {
-      record.fields.push_back(peek() == '"' ? quotedField() : plainField());
+      bool quoted = peek() == '"';
+      std::string field = quoted ? quotedField() : plainField();
+      if (!quoted && field.empty()) {
+        ++blanks;
+        continue;
+      }
+      keep(record, blanks, std::move(field), quoted);
     } while (result_.error.empty() && endOfField());
-    if (result_.error.empty()) result_.records.push_back(std::move(record));
+    if (!result_.error.empty() || record.fields.empty()) return;
+    if (result_.records.size() == CsvRecordLimit) {
+      line_ = record.line;
+      fail("more than " + std::to_string(CsvRecordLimit) + " records; a weapon table has 245");
+      return;
+    }
+    result_.records.push_back(std::move(record));
+  }
+
+  // Keeps a field, after the empty ones before it.
+  void keep(CsvRecord& record, std::size_t& blanks, std::string field, bool quoted) {
+    if (record.fields.size() + blanks >= CsvFieldLimit) {
+      fail("more than " + std::to_string(CsvFieldLimit) + " fields in one record");
+      return;
+    }
+    record.fields.insert(record.fields.end(), blanks, "");
+    record.quoted.insert(record.quoted.end(), blanks, false);
+    blanks = 0;
+    record.fields.push_back(std::move(field));
+    record.quoted.push_back(quoted);
   }
 
   // After a field: true when a comma leads on to another field of the record; false when the
   // record ends at a line break or the end of the text, or on a fault.
   bool endOfField() {
     if (at_ == text_.size()) return false;
-    if (peek() == ',') {
+    if (peek() == separator_) {
       ++at_;
       return true;
     }
-    if (!lineBreak()) fail("expected a comma or the end of the line after a closing quote");
+    if (!lineBreak()) fail("expected a separator or the end of the line after a closing quote");
     return false;
   }
 
@@ -47,7 +73,7 @@ class CsvParser {
   // A field that does not begin with a quote: everything up to a comma or a line break.
   std::string plainField() {
     std::size_t start = at_;
-    while (at_ < text_.size() && peek() != ',' && peek() != '\n' && peek() != '\r') {
+    while (at_ < text_.size() && peek() != separator_ && peek() != '\n' && peek() != '\r') {
       if (peek() == '"') return fail("a quote inside a field that does not begin with one");
       ++at_;
     }
@@ -85,6 +111,7 @@ class CsvParser {
   }
 
   std::string_view text_;
+  char separator_;
   std::size_t at_ = 0;
   int line_ = 1;
   CsvRead result_;
@@ -107,17 +134,18 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-std::string csvRecord(const std::vector<std::string>& fields) {
+std::string csvRecord(const std::vector<std::string>& fields, const std::vector<bool>& quoteEmpty) {
   std::string record;
   for (std::size_t index = 0; index < fields.size(); ++index) {
     if (index > 0) record += ',';
-    record += csvField(fields[index]);
+    bool quoted = fields[index].empty() && index < quoteEmpty.size() && quoteEmpty[index];
+    record += quoted ? "\"\"" : csvField(fields[index]);
   }
   return record + '\n';
 }
 
-CsvRead parseCsv(std::string_view text) {
-  return CsvParser(text).parse();
+CsvRead parseCsv(std::string_view text, char separator) {
+  return CsvParser(text, separator).parse();
 }
 
 }  // namespace table

@@ -15,16 +15,26 @@ namespace table {
 std::string csvField(std::string_view text);
 
 // A record as it is written: its fields, each as csvField writes it, separated by commas and
-// ended by a line feed.
-std::string csvRecord(const std::vector<std::string>& fields);
+// ended by a line feed. An empty field whose entry in `quoteEmpty` is true is written as "",
+// so that a reader can tell an empty text from a blank cell.
+std::string csvRecord(const std::vector<std::string>& fields,
+                      const std::vector<bool>& quoteEmpty = {});
 
 // One record read, with the line of the text it begins on (counted from 1).
 struct CsvRecord {
   int line = 0;
   std::vector<std::string> fields;
+  std::vector<bool> quoted = {};  // whether each field was written in quotes
 
-  bool operator==(const CsvRecord&) const = default;
+  // Records are alike when their lines and fields are; how a field was written is not compared.
+  bool operator==(const CsvRecord& other) const {
+    return line == other.line && fields == other.fields;
+  }
 };
+
+// Bounds on what one text may hold, so that no input fills the memory.
+inline constexpr std::size_t CsvRecordLimit = 1000;
+inline constexpr std::size_t CsvFieldLimit = 64;
 
 // The records of a text, or the fault that stopped the reading.
 struct CsvRead {
@@ -32,11 +42,13 @@ struct CsvRead {
   std::string error;               // "line 4: ...", empty when the whole text was read
 };
 
-// Reads records ended by LF or CRLF; the line break after the last record may be left out, and
-// an empty line is a record of one empty field. A quoted field may span lines. Faults: a quote
-// inside a field that does not begin with one, anything but a comma or a line break after a
-// closing quote, a quoted field never closed, a carriage return outside quotes that is not part
-// of CRLF.
-CsvRead parseCsv(std::string_view text);
+// Reads records separated by the separator (',' unless given) and ended by LF or CRLF; the line
+// break after the last record may be left out. A record of nothing but empty unquoted fields
+// (an empty line, or ",,," as spreadsheets write) is passed over, and the empty unquoted fields
+// at the end of a record are dropped. A quoted field may span lines. Faults: a quote inside a
+// field that does not begin with one, anything but a separator or a line break after a closing
+// quote, a quoted field never closed, a carriage return outside quotes that is not part of
+// CRLF, more than CsvRecordLimit records or CsvFieldLimit fields in one.
+CsvRead parseCsv(std::string_view text, char separator = ',');
 
 }  // namespace table

@@ -1,7 +1,5 @@
 #include "table/csv_rows.h"
 
-#include <algorithm>
-
 #include "data/weapon_field.h"
 #include "table/csv.h"
 #include "table/weapon_name.h"
@@ -10,60 +8,74 @@ namespace table {
 
 namespace {
 
-bool knownColumn(const std::string& name) {
-  return name == "number" ||
-         std::any_of(data::WeaponFields.begin(), data::WeaponFields.end(),
-                     [&](const data::WeaponField& field) { return field.name == name; });
+// Where a column name stands among the known ones: 0 for "number", then the fields, then
+// old.FIELD for each field; -1 for any other name.
+int columnIndex(const std::string& name) {
+  if (name == "number") return 0;
+  for (int field = 0; field < data::FieldCount; ++field) {
+    if (data::WeaponFields[field].name == name) return 1 + field;
+    if (name.starts_with("old.") && data::WeaponFields[field].name == name.substr(4)) {
+      return 1 + data::FieldCount + field;
+    }
+  }
+  return -1;
 }
 
 // The faults of a header record, each naming the line and the column.
 std::vector<std::string> headerFaults(const CsvRecord& header) {
   std::vector<std::string> faults;
   std::string line = "line " + std::to_string(header.line) + ": ";
-  for (std::size_t index = 0; index < header.fields.size(); ++index) {
-    const std::string& name = header.fields[index];
-    if (!knownColumn(name)) faults.push_back(line + "unknown column " + quotedText(name, 40));
-    auto first = std::find(header.fields.begin(), header.fields.end(), name);
-    if (knownColumn(name) && first != header.fields.begin() + index) {
+  std::vector<bool> seen(1 + 2 * data::FieldCount);
+  for (const std::string& name : header.fields) {
+    int column = columnIndex(name);
+    if (column < 0) {
+      faults.push_back(line + "unknown column " + quotedText(name, 40));
+    } else if (seen[column]) {
       faults.push_back(line + "column " + name + " appears twice");
+    } else {
+      seen[column] = true;
     }
   }
-  if (std::find(header.fields.begin(), header.fields.end(), "number") == header.fields.end()) {
-    faults.push_back(line + "no column number");
-  }
+  if (!seen[0]) faults.push_back(line + "no column number");
   return faults;
 }
 
-bool isEmptyLine(const CsvRecord& record) {
-  return record.fields.size() == 1 && record.fields[0].empty();
-}
-
-// A record as a row, its fields named by the header.
+// A record as a row, its fields named by the header; blank fields are left out.
 TableRow rowOf(const CsvRecord& record, const CsvRecord& header) {
   TableRow row{record.line, {}, ""};
-  if (record.fields.size() != header.fields.size()) {
+  if (record.fields.size() > header.fields.size()) {
     row.fault = std::to_string(record.fields.size()) + " fields where the header has " +
                 std::to_string(header.fields.size());
     return row;
   }
   for (std::size_t index = 0; index < record.fields.size(); ++index) {
-    row.cells.push_back({header.fields[index], {RowCell::Kind::Bare, record.fields[index]}});
+    bool quoted = index < record.quoted.size() && record.quoted[index];
+    if (record.fields[index].empty() && !quoted) continue;
+    RowCell::Kind kind = quoted ? RowCell::Kind::Text : RowCell::Kind::Bare;
+    row.cells.push_back({header.fields[index], {kind, record.fields[index]}});
   }
   return row;
 }
 
+// The separator a header line uses: the first of ',', ';' and tab it holds.
+char separatorOf(std::string_view text) {
+  std::string_view header = text.substr(0, text.find('\n'));
+  for (char candidate : {',', ';', '\t'}) {
+    if (header.find(candidate) != std::string_view::npos) return candidate;
+  }
+  return ',';
+}
+
 }  // namespace
 
-RowsRead rowsFromCsv(std::string_view text) {
-  CsvRead csv = parseCsv(text);
+RowsRead rowsFromCsv(std::string_view text, char separator) {
+  CsvRead csv = parseCsv(text, separator != '\0' ? separator : separatorOf(text));
   RowsRead read;
   if (csv.records.empty() && csv.error.empty()) read.errors.push_back("no header line");
   if (!csv.records.empty()) read.errors = headerFaults(csv.records.front());
   bool headerRead = !csv.records.empty() && read.errors.empty();
   for (std::size_t index = 1; headerRead && index < csv.records.size(); ++index) {
-    if (!isEmptyLine(csv.records[index])) {
-      read.rows.push_back(rowOf(csv.records[index], csv.records.front()));
-    }
+    read.rows.push_back(rowOf(csv.records[index], csv.records.front()));
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
   return read;

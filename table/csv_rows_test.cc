@@ -13,23 +13,46 @@ TEST(ImportCsvRows, NamesEachCellByItsColumn) {
   RowsRead read = rowsFromCsv("number,range,weaponName\n12,90,\"Pak, 40\"\n\n13,7,\n");
   EXPECT_EQ(read.errors, std::vector<std::string>{});
   ASSERT_EQ(read.rows.size(), 2u);
-  EXPECT_EQ(
-      read.rows[0],
-      (TableRow{2,
-                {{"number", bare("12")}, {"range", bare("90")}, {"weaponName", bare("Pak, 40")}},
-                ""}));
+  EXPECT_EQ(read.rows[0], (TableRow{2,
+                                    {{"number", bare("12")},
+                                     {"range", bare("90")},
+                                     {"weaponName", {RowCell::Kind::Text, "Pak, 40"}}},
+                                    ""}));
   EXPECT_EQ(read.rows[1].line, 4);
-  EXPECT_EQ(read.rows[1].cells[2].second, bare(""));
+  EXPECT_EQ(read.rows[1].cells.size(), 2u);  // a blank cell gives nothing
 }
 
-TEST(ImportCsvRows, ARecordOfAnotherLengthIsARowWithAFault) {
-  RowsRead read = rowsFromCsv("number,range\n1,2,3\n4\n5,6\n");
+TEST(ImportCsvRows, ARecordLongerThanTheHeaderIsARowWithAFault) {
+  RowsRead read = rowsFromCsv("number,range\n1,2,3\n4\n5,6,,,\n");
   EXPECT_EQ(read.errors, std::vector<std::string>{});
   ASSERT_EQ(read.rows.size(), 3u);
   EXPECT_EQ(read.rows[0].fault, "3 fields where the header has 2");
-  EXPECT_EQ(read.rows[1].fault, "1 fields where the header has 2");
+  EXPECT_EQ(read.rows[1].fault, "");  // a short record leaves the rest blank
   EXPECT_EQ(read.rows[1].line, 3);
-  EXPECT_EQ(read.rows[2].fault, "");
+  EXPECT_EQ(read.rows[2].fault, "");  // empty columns at the end, as spreadsheets write them
+  EXPECT_EQ(read.rows[2].cells.size(), 2u);
+}
+
+// What spreadsheets write: other separators, empty columns and rows of separators alone.
+TEST(ImportCsvRows, ReadsWhatSpreadsheetsWrite) {
+  struct Case {
+    std::string text;
+    char separator;
+  };
+  const Case cases[] = {
+      {"number;range;weaponName\n12;90;Pak, 40\n;;\n13;;\n", '\0'},
+      {"number\trange\tweaponName\r\n12\t90\tPak, 40\r\n\t\t\r\n13\t\t\r\n", '\0'},
+      {"number,range,weaponName,,\n12,90,\"Pak, 40\",,\n,,,,\n13,,,,\n", '\0'},
+      {"number;range;weaponName\n12;90;Pak, 40\n13\n", ';'},
+  };
+  for (const Case& c : cases) {
+    RowsRead read = rowsFromCsv(c.text, c.separator);
+    EXPECT_EQ(read.errors, std::vector<std::string>{}) << c.text;
+    ASSERT_EQ(read.rows.size(), 2u) << c.text;
+    EXPECT_EQ(read.rows[0].cells.size(), 3u) << c.text;
+    EXPECT_EQ(read.rows[0].cells[2].second.text, "Pak, 40") << c.text;
+    EXPECT_EQ(read.rows[1].cells.size(), 1u) << c.text;
+  }
 }
 
 TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
@@ -45,7 +68,7 @@ TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
       {"number,range,range\n", {"line 1: column range appears twice"}},
       {"number,,x\x1B\n", {"line 1: unknown column \"\"", "line 1: unknown column \"x\\u001B\""}},
       {"number,\"ra\"nge\n",
-       {"line 1: expected a comma or the end of the line after a closing "
+       {"line 1: expected a separator or the end of the line after a closing "
         "quote"}},
   };
   for (const Case& c : cases) {

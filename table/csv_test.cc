@@ -30,8 +30,9 @@ TEST(CsvParse, ReadsRecordsWithTheLineEachBeginsOn) {
       {"", {}},
       {"a,b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
       {"a,b\r\n1,2", {{1, {"a", "b"}}, {2, {"1", "2"}}}},
-      {"a\n\nb\n", {{1, {"a"}}, {2, {""}}, {3, {"b"}}}},
-      {",,\n", {{1, {"", "", ""}}}},
+      {"a\n\nb\n", {{1, {"a"}}, {3, {"b"}}}},
+      {",,\n", {}},
+      {"a,,b,,\n\"\",\n", {{1, {"a", "", "b"}}, {2, {""}}}},
       {"\"a,b\",\"say \"\"hi\"\"\",\"\"\n", {{1, {"a,b", "say \"hi\"", ""}}}},
       {"\"two\nlines\",x\nnext\n", {{1, {"two\nlines", "x"}}, {3, {"next"}}}},
       {"\"cr\r\nlf\"\n", {{1, {"cr\r\nlf"}}}},
@@ -52,12 +53,13 @@ TEST(CsvParse, StopsAtAFaultAndNamesItsLine) {
   };
   const Case cases[] = {
       {"a\nb\"c\n", "line 2: a quote inside a field that does not begin with one", 1},
-      {"a\n\"b\"c\n", "line 2: expected a comma or the end of the line after a closing quote", 1},
+      {"a\n\"b\"c\n", "line 2: expected a separator or the end of the line after a closing quote",
+       1},
       {"a\n\"b\n\nc\n", "line 2: a quoted field that is never closed", 1},
       {"a\nb\rc\n", "line 2: a carriage return outside quotes", 1},
       {"a\nb\r", "line 2: a carriage return outside quotes", 1},
-      {"\"x\ny\"\n\"\"z", "line 3: expected a comma or the end of the line after a closing quote",
-       1},
+      {"\"x\ny\"\n\"\"z",
+       "line 3: expected a separator or the end of the line after a closing quote", 1},
   };
   for (const Case& c : cases) {
     CsvRead read = parseCsv(c.text);

@@ -54,6 +54,48 @@ void writeName(std::vector<std::uint8_t>& bytes, int weapon) {
   if (name.size() < data::NameFieldSize) bytes[slot + name.size()] = 0;
 }
 
+// Writes all the bytes, going on after a short write so that a full disk gives its own error.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Makes one demo file, never over an existing one; false with the reason in `error`.
+bool writeDemoFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                   std::vector<std::string>& made, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  made.push_back(path);
+  errno = 0;
+  bool written = writeAll(fd, bytes);
+  int writeError = errno != 0 ? errno : EIO;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    writeError = errno;
+  }
+  if (!written) error = path + ": " + std::strerror(writeError);
+  return written;
+}
+
+bool writeEachDemoFile(const std::string& directory, std::vector<std::string>& made,
+                       std::string& error) {
+  std::vector<std::uint8_t> bytes = demoNationFile();
+  for (const char* name : NationFileNames) {
+    std::string path = (std::filesystem::path(directory) / name).string();
+    if (!writeDemoFile(path, bytes, made, error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string demoWeaponName(int weapon) {
@@ -82,8 +124,16 @@ std::vector<std::uint8_t> demoNationFile() {
 }
 
 bool writeDemoGame(const std::string& directory, std::string& error) {
+  if (directory.empty()) {
+    error = "the directory name is empty";
+    return false;
+  }
   std::error_code failure;
-  std::filesystem::create_directories(directory, failure);
+  bool madeDirectory = std::filesystem::create_directories(directory, failure);
+  if (failure) {
+    error = directory + ": " + failure.message();
+    return false;
+  }
   for (const char* name : NationFileNames) {
     std::filesystem::path path = std::filesystem::path(directory) / name;
     if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
@@ -91,19 +141,12 @@ bool writeDemoGame(const std::string& directory, std::string& error) {
       return false;
     }
   }
-  std::vector<std::uint8_t> bytes = demoNationFile();
-  for (const char* name : NationFileNames) {
-    std::string path = (std::filesystem::path(directory) / name).string();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    bool written =
-        fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (fd >= 0 && ::close(fd) != 0) written = false;
-    if (!written) {
-      error = path + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
+  std::vector<std::string> made;
+  if (writeEachDemoFile(directory, made, error)) return true;
+  // What was made is taken away again, so that the next try does not find it in the way.
+  for (const std::string& path : made) std::filesystem::remove(path, failure);
+  if (madeDirectory) std::filesystem::remove(directory, failure);
+  return false;
 }
 
 }  // namespace table

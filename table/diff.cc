@@ -1,5 +1,10 @@
 #include "table/diff.h"
 
+#include <nlohmann/json.hpp>
+
+#include "table/csv.h"
+#include "table/weapon_name.h"
+
 namespace table {
 
 std::vector<Difference> findDifferences(const NationTables& tables) {
@@ -20,6 +25,51 @@ std::string differenceLine(const Difference& difference) {
     line += (index == 0 ? " " : ", ") + each.file + " " + shownValue(each.value);
   }
   return line;
+}
+
+namespace {
+
+std::string cellText(const FieldValue& value) {
+  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
+  return std::to_string(std::get<std::uint8_t>(value));
+}
+
+}  // namespace
+
+std::string differencesCsv(const std::vector<Difference>& differences) {
+  std::vector<std::string> header = {"number", "field"};
+  header.insert(header.end(), NationFileNames.begin(), NationFileNames.end());
+  std::string text = csvRecord(header);
+  for (const Difference& difference : differences) {
+    std::vector<std::string> record(header.size());
+    record[0] = std::to_string(difference.weapon);
+    record[1] = data::WeaponFields[difference.field].name;
+    for (const FileValue& each : difference.values) {
+      record[2 + nationIndex(each.file)] = cellText(each.value);
+    }
+    text += csvRecord(record);
+  }
+  return text;
+}
+
+std::string differencesJson(const std::vector<Difference>& differences) {
+  std::string text = "[\n";
+  for (std::size_t index = 0; index < differences.size(); ++index) {
+    const Difference& difference = differences[index];
+    nlohmann::ordered_json object;
+    object["number"] = difference.weapon;
+    object["field"] = data::WeaponFields[difference.field].name;
+    for (const FileValue& each : difference.values) {
+      if (const std::string* name = std::get_if<std::string>(&each.value)) {
+        object[each.file] = nameAsUtf8(*name);
+      } else {
+        object[each.file] = std::get<std::uint8_t>(each.value);
+      }
+    }
+    text += "  " + object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text += index + 1 < differences.size() ? ",\n" : "\n";
+  }
+  return text + "]\n";
 }
 
 }  // namespace table

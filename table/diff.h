@@ -25,4 +25,12 @@ std::vector<Difference> findDifferences(const NationTables& tables);
 // "weapon 12, range: OBPZ 90, OBBR 95, OBMA 90, OBJA 90, OBUS 90".
 std::string differenceLine(const Difference& difference);
 
+// The differences as CSV: a header "number,field,OBPZ,OBBR,OBMA,OBJA,OBUS", then one record per
+// difference with each file's value (blank for a file that is not there).
+std::string differencesCsv(const std::vector<Difference>& differences);
+
+// The differences as a JSON list: one object per difference with the keys "number", "field"
+// and the name of each file there, with its value.
+std::string differencesJson(const std::vector<Difference>& differences);
+
 }  // namespace table

@@ -38,7 +38,8 @@ std::string jsonObject(int number, const WeaponRecord& weapon) {
 std::string dumpCsv(const WeaponTable& weapons) {
   std::string text = csvRecord(headerFields());
   for (std::size_t index = 0; index < weapons.size(); ++index) {
-    text += csvRecord(csvFields(static_cast<int>(index) + 1, weapons[index]));
+    // An empty name is written as "", since a blank cell would leave the name as it is.
+    text += csvRecord(csvFields(static_cast<int>(index) + 1, weapons[index]), {false, true});
   }
   return text;
 }

@@ -60,7 +60,7 @@ TEST(DumpCsv, WritesAHeaderAndOneRecordPerWeapon) {
             "heatValue,unknownA,unknownB,unknownC");
   EXPECT_EQ(line(text, 2), "1,☺☻♥♦♣♠•◘○◙♂♀♪♫☼,0,1,2,3,4,5,6,7,8,9,10");
   EXPECT_EQ(line(text, 3), "2,►◄↕‼¶§▬↨↑↓→←∟↔▲,11,12,13,14,15,16,17,18,19,20,21");
-  EXPECT_EQ(line(text, 22), "21,,220,221,222,223,224,225,226,227,228,229,230");
+  EXPECT_EQ(line(text, 22), "21,\"\",220,221,222,223,224,225,226,227,228,229,230");
   EXPECT_EQ(line(text, 23), "22,\"a,b\",231,232,233,234,235,236,237,238,239,240,241");
   EXPECT_EQ(line(text, 24), "23,\"say \"\"hi\"\"\",242,243,244,245,246,247,248,249,250,251,252");
   EXPECT_EQ(line(text, 25), "24,\" lead\",253,254,255,0,1,2,3,4,5,6,7");

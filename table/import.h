@@ -14,4 +14,9 @@ namespace table {
 std::vector<FieldChange> importChanges(const NationTables& tables,
                                        const std::vector<WeaponUpdate>& weapons);
 
+// The fields given with an old value that a file read holds neither that old value nor the new
+// one in: "line 3, weapon 12, range: the old value is 140, but OBPZ holds 120".
+std::vector<std::string> oldValueConflicts(const NationTables& tables,
+                                           const std::vector<WeaponUpdate>& weapons);
+
 }  // namespace table

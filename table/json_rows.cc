@@ -9,6 +9,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// So many rows cannot all be weapons; reading stops there, so that no input fills the memory.
+constexpr std::size_t RowLimit = 1000;
+
 // Walks the text for the JSON reader and counts the line breaks it passes. The reader takes one
 // character at a time and none ahead, so when it reports a '{' the count is that brace's line.
 class LineCountingIterator {
@@ -44,7 +47,8 @@ class LineCountingIterator {
 // inside that list, depth 2 inside one of its elements, deeper inside a value of an element.
 class RowCollector {
  public:
-  explicit RowCollector(const int& line) : line_(line) {}
+  // Rows from a list, or (inList) from objects that stand each on its own as list elements do.
+  RowCollector(const int& line, bool inList) : line_(line), depth_(inList ? 1 : 0) {}
 
   bool null() { return value({RowCell::Kind::Other, "null"}); }
   bool boolean(bool flag) { return value({RowCell::Kind::Other, flag ? "true" : "false"}); }
@@ -72,11 +76,14 @@ class RowCollector {
   bool value(RowCell cell);
   bool open(bool object);
   bool close();
-  void notAWeapon() { read.rows.push_back({line_, {}, "a weapon must be an object { }"}); }
+  void notAWeapon() {
+    read.rows.push_back({line_, {}, "a weapon must be an object { }", index_++});
+  }
   std::string lineText() const { return "line " + std::to_string(line_); }
 
   const int& line_;
   int depth_ = 0;
+  int index_ = 0;  // of the next element of the list
   bool inWeapon_ = false;
   std::string key_;
   TableRow row_;
@@ -94,7 +101,7 @@ bool RowCollector::open(bool object) {
   if (depth_ == 1 && !object) notAWeapon();
   if (depth_ == 1 && object) {
     inWeapon_ = true;
-    row_ = {line_, {}, ""};
+    row_ = {line_, {}, "", index_++};
   }
   if (depth_ == 2) value({RowCell::Kind::Other, object ? "an object" : "a list"});
   ++depth_;
@@ -104,6 +111,11 @@ bool RowCollector::open(bool object) {
 bool RowCollector::close() {
   --depth_;
   if (depth_ == 1 && inWeapon_) {
+    if (read.rows.size() == RowLimit) {
+      read.errors.push_back(lineText() + ": more than " + std::to_string(RowLimit) +
+                            " weapons; a weapon table has 245");
+      return false;
+    }
     read.rows.push_back(std::move(row_));
     inWeapon_ = false;
   }
@@ -119,14 +131,48 @@ bool RowCollector::parse_error(std::size_t, const std::string&,
   return false;
 }
 
+// Reads one line of JSON Lines as an element of a list, and adds its rows and faults.
+void readOneLine(std::string_view line, int number, RowsRead& all) {
+  int at = number;
+  RowCollector collector(at, true);
+  Json::sax_parse(line.begin(), line.end(), &collector);
+  for (TableRow& row : collector.read.rows) {
+    all.rows.push_back({number, std::move(row.cells), std::move(row.fault), -1});
+  }
+  // Each line is read on its own, so the reader's own line is always 1.
+  for (std::string error : collector.read.errors) {
+    if (std::size_t at = error.find("at line 1, "); at != std::string::npos) error.erase(at + 3, 8);
+    all.errors.push_back("line " + std::to_string(number) + ": " + error);
+  }
+}
+
 }  // namespace
 
 RowsRead rowsFromJson(std::string_view text) {
   int line = 1;
-  RowCollector collector(line);
+  RowCollector collector(line, false);
   LineCountingIterator begin(text.data(), &line), end(text.data() + text.size(), &line);
   Json::sax_parse(begin, end, &collector);
   return std::move(collector.read);
+}
+
+RowsRead rowsFromJsonLines(std::string_view text) {
+  RowsRead all;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size() && all.errors.size() < RowLimit;) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    if (all.rows.size() == RowLimit) {
+      all.errors.push_back("line " + std::to_string(number) + ": more than " +
+                           std::to_string(RowLimit) + " weapons; a weapon table has 245");
+      break;
+    }
+    readOneLine(line, number, all);
+  }
+  return all;
 }
 
 }  // namespace table

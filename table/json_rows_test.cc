@@ -24,9 +24,11 @@ TEST(ImportJsonRows, FindsEachWeaponByTheLineOfItsBrace) {
   EXPECT_EQ(read.rows[0], (TableRow{2,
                                     {{"number", cell(RowCell::Kind::Number, "12")},
                                      {"weaponName", cell(RowCell::Kind::Text, "Pak 40")}},
-                                    ""}));
+                                    "",
+                                    0}));
   EXPECT_EQ(read.rows[1].line, 4);
   EXPECT_EQ(read.rows[2].line, 7);
+  EXPECT_EQ(read.rows[2].index, 2);
 }
 
 TEST(ImportJsonRows, KeepsEveryKindOfValueForTheCheck) {
@@ -48,8 +50,8 @@ TEST(ImportJsonRows, AnElementThatIsNoObjectIsARowWithAFault) {
   RowsRead read = rowsFromJson("[\n 5,\n [ {\"number\": 1} ],\n {\"number\": 2}\n]");
   EXPECT_EQ(read.errors, std::vector<std::string>{});
   ASSERT_EQ(read.rows.size(), 3u);
-  EXPECT_EQ(read.rows[0], (TableRow{2, {}, "a weapon must be an object { }"}));
-  EXPECT_EQ(read.rows[1], (TableRow{3, {}, "a weapon must be an object { }"}));
+  EXPECT_EQ(read.rows[0], (TableRow{2, {}, "a weapon must be an object { }", 0}));
+  EXPECT_EQ(read.rows[1], (TableRow{3, {}, "a weapon must be an object { }", 1}));
   EXPECT_EQ(read.rows[2].line, 4);
 }
 

@@ -27,6 +27,7 @@ NationTables readNationTables() {
 
 std::vector<FileValue> fileValues(const NationTables& tables, int weaponNumber, int field) {
   std::vector<FileValue> values;
+  values.reserve(NationCount);
   for (int index = 0; index < NationCount; ++index) {
     const std::optional<WeaponTable>& table = tables.tables[index];
     if (table)

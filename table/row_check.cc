@@ -20,10 +20,14 @@ int fieldIndex(const std::string& name) {
   return -1;
 }
 
+// Digits, perhaps behind a minus and around one point: a number as a fault shows it, unquoted.
 bool isDecimal(const std::string& text) {
   std::size_t digits = text.starts_with('-') ? 1 : 0;
-  return text.size() > digits && text.size() <= ShownLimit &&
-         text.find_first_not_of("0123456789", digits) == std::string::npos;
+  std::size_t point = text.find('.', digits);
+  bool onePoint = point == std::string::npos || (point > digits && point + 1 < text.size() &&
+                                                 text.find('.', point + 1) == std::string::npos);
+  return onePoint && text.size() > digits && text.size() <= ShownLimit &&
+         text.find_first_not_of("0123456789.", digits) == std::string::npos;
 }
 
 // A cell as a fault shows it: numbers as they are, texts in quotes.
@@ -34,14 +38,35 @@ std::string foundText(const RowCell& cell) {
   return quotedText(cell.text, ShownLimit);
 }
 
+// A number written with a point and nothing but zeros behind it, as "12.0", without them.
+std::string_view withoutZeroFraction(std::string_view text) {
+  std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point == 0 || point + 1 == text.size()) return text;
+  bool zeros = text.find_first_not_of('0', point + 1) == std::string_view::npos;
+  return zeros ? text.substr(0, point) : text;
+}
+
 // A whole number in a cell that may hold one: a bare field or a JSON number.
 std::optional<long long> wholeNumber(const RowCell& cell) {
-  if (cell.kind != RowCell::Kind::Bare && cell.kind != RowCell::Kind::Number) return std::nullopt;
+  bool numeric = cell.kind == RowCell::Kind::Bare || cell.kind == RowCell::Kind::Number ||
+                 cell.kind == RowCell::Kind::Other;
+  if (!numeric) return std::nullopt;
+  std::string_view digits = withoutZeroFraction(cell.text);
   long long number = 0;
-  const char* end = cell.text.data() + cell.text.size();
-  auto [stop, error] = std::from_chars(cell.text.data(), end, number);
+  const char* end = digits.data() + digits.size();
+  auto [stop, error] = std::from_chars(digits.data(), end, number);
   if (error != std::errc() || stop != end) return std::nullopt;
   return number;
+}
+
+// Where a key stands: 0 for "number", 1 + field for a field, 1 + FieldCount + field for its
+// old value; -1 for any other key.
+int keyIndex(const std::string& key) {
+  if (key == "number") return 0;
+  bool old = key.starts_with("old.");
+  int field = fieldIndex(old ? key.substr(4) : key);
+  if (field < 0) return -1;
+  return 1 + field + (old ? data::FieldCount : 0);
 }
 
 // Checks the rows one by one, keeping the line of each weapon number seen.
@@ -55,93 +80,106 @@ class RowChecker {
  private:
   void checkRow(const TableRow& row);
   WeaponUpdate checkCells(const TableRow& row);
-  void checkCell(int line, const std::string& key, const RowCell& cell, WeaponUpdate& weapon);
-  int checkNumber(int line, const RowCell& cell);
-  std::optional<FieldValue> checkName(int line, const RowCell& cell);
-  std::optional<FieldValue> checkValue(int line, const std::string& key, const RowCell& cell);
+  void checkCell(const std::string& key, const RowCell& cell, WeaponUpdate& weapon);
+  int checkNumber(const RowCell& cell);
+  std::optional<FieldValue> checkField(int field, const std::string& key, const RowCell& cell);
+  std::optional<FieldValue> checkName(const std::string& key, const RowCell& cell);
+  std::optional<FieldValue> checkValue(const std::string& key, const RowCell& cell);
 
-  void rowFault(int line, const std::string& text) {
-    result_.errors.push_back("line " + std::to_string(line) + ": " + text);
-  }
-  void fault(int line, std::string_view field, const std::string& text) {
-    result_.errors.push_back("line " + std::to_string(line) + ", " + std::string(field) + ": " +
-                             text);
+  void rowFault(const std::string& text) { result_.errors.push_back(where_ + ": " + text); }
+  void fault(std::string_view field, const std::string& text) {
+    result_.errors.push_back(where_ + ", " + std::string(field) + ": " + text);
   }
 
   CheckedRows result_;
   std::map<long long, int> numberLines_;
+  int line_ = 0;
+  std::string where_;  // the start of every fault of the row being checked
 };
 
 void RowChecker::checkRow(const TableRow& row) {
-  if (!row.fault.empty()) return rowFault(row.line, row.fault);
+  line_ = row.line;
+  where_ = "line " + std::to_string(row.line);
+  if (row.index >= 0) where_ += ", index " + std::to_string(row.index);
+  if (!row.fault.empty()) return rowFault(row.fault);
   std::size_t faultsBefore = result_.errors.size();
   WeaponUpdate weapon = checkCells(row);
   if (result_.errors.size() == faultsBefore) result_.weapons.push_back(std::move(weapon));
 }
 
-// Checks each cell once; a key given again is a fault of its own.
+// The number first, so that every other fault can name the weapon; then each cell once, a key
+// given again being a fault of its own.
 WeaponUpdate RowChecker::checkCells(const TableRow& row) {
-  WeaponUpdate weapon{row.line, 0, {}};
-  std::vector<std::string> keys;
-  for (const auto& [key, cell] : row.cells) {
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-      checkCell(row.line, key, cell, weapon);
-    } else if (key == "number" || fieldIndex(key) >= 0) {
-      fault(row.line, key, "given twice");
-    }
-    keys.push_back(key);
+  WeaponUpdate weapon{row.line, 0, {}, {}};
+  auto number = std::find_if(row.cells.begin(), row.cells.end(),
+                             [](const auto& cell) { return cell.first == "number"; });
+  if (number == row.cells.end()) {
+    fault("number", "missing");
+  } else {
+    weapon.number = checkNumber(number->second);
   }
-  if (std::find(keys.begin(), keys.end(), "number") == keys.end()) {
-    fault(row.line, "number", "missing");
+  if (weapon.number > 0) where_ += ", weapon " + std::to_string(weapon.number);
+  std::vector<bool> seen(1 + 2 * data::FieldCount);
+  for (const auto& [key, cell] : row.cells) {
+    int index = keyIndex(key);
+    if (index < 0) {
+      rowFault("unknown field " + quotedText(key, ShownLimit));
+    } else if (seen[index]) {
+      fault(key, "given twice");
+    } else if (index > 0) {
+      checkCell(key, cell, weapon);
+    }
+    if (index >= 0) seen[index] = true;
   }
   return weapon;
 }
 
-void RowChecker::checkCell(int line, const std::string& key, const RowCell& cell,
-                           WeaponUpdate& weapon) {
-  int field = fieldIndex(key);
-  if (key == "number") {
-    weapon.number = checkNumber(line, cell);
-  } else if (field < 0) {
-    rowFault(line, "unknown field " + quotedText(key, ShownLimit));
+void RowChecker::checkCell(const std::string& key, const RowCell& cell, WeaponUpdate& weapon) {
+  int index = keyIndex(key);
+  if (index <= data::FieldCount) {
+    weapon.fields[index - 1] = checkField(index - 1, key, cell);
   } else {
-    weapon.fields[field] = field == 0 ? checkName(line, cell) : checkValue(line, key, cell);
+    weapon.old[index - 1 - data::FieldCount] = checkField(index - 1 - data::FieldCount, key, cell);
   }
 }
 
-int RowChecker::checkNumber(int line, const RowCell& cell) {
+std::optional<FieldValue> RowChecker::checkField(int field, const std::string& key,
+                                                 const RowCell& cell) {
+  return field == 0 ? checkName(key, cell) : checkValue(key, cell);
+}
+
+int RowChecker::checkNumber(const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 1 || *number > data::LastWeaponNumber) {
-    fault(line, "number", "expected a weapon number from 1 to 245, found " + foundText(cell));
+    fault("number", "expected a weapon number from 1 to 245, found " + foundText(cell));
     return 0;
   }
-  auto [first, fresh] = numberLines_.emplace(*number, line);
+  auto [first, fresh] = numberLines_.emplace(*number, line_);
   if (!fresh) {
-    fault(
-        line, "number",
-        "weapon " + std::to_string(*number) + " is also on line " + std::to_string(first->second));
+    fault("number", "weapon " + std::to_string(*number) + " is also on line " +
+                        std::to_string(first->second));
+    return 0;
   }
   return static_cast<int>(*number);
 }
 
-std::optional<FieldValue> RowChecker::checkName(int line, const RowCell& cell) {
+std::optional<FieldValue> RowChecker::checkName(const std::string& key, const RowCell& cell) {
   if (cell.kind != RowCell::Kind::Bare && cell.kind != RowCell::Kind::Text) {
-    fault(line, "weaponName", "expected a text, found " + foundText(cell));
+    fault(key, "expected a text, found " + foundText(cell));
     return std::nullopt;
   }
   NameFromText name = nameFromUtf8(cell.text);
   if (!name.fault.empty()) {
-    fault(line, "weaponName", name.fault);
+    fault(key, name.fault);
     return std::nullopt;
   }
   return name.bytes;
 }
 
-std::optional<FieldValue> RowChecker::checkValue(int line, const std::string& key,
-                                                 const RowCell& cell) {
+std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 0 || *number > 255) {
-    fault(line, key, "expected a value from 0 to 255, found " + foundText(cell));
+    fault(key, "expected a whole value from 0 to 255, found " + foundText(cell));
     return std::nullopt;
   }
   return static_cast<std::uint8_t>(*number);

@@ -15,7 +15,8 @@ namespace table {
 struct WeaponUpdate {
   int line = 0;
   int number = 0;
-  std::array<std::optional<FieldValue>, data::FieldCount> fields;  // nullopt: not given
+  std::array<std::optional<FieldValue>, data::FieldCount> fields;    // nullopt: not given
+  std::array<std::optional<FieldValue>, data::FieldCount> old = {};  // the old values given
 
   bool operator==(const WeaponUpdate&) const = default;
 };
@@ -26,11 +27,13 @@ struct CheckedRows {
   std::vector<std::string> errors;
 };
 
-// Checks each row: keys "number" and the field names of WeaponFields, each at most once; a
-// weapon number from 1 to 245 that no other row has; a name of at most 15 characters that code
-// page 437 holds; values from 0 to 255. A row may leave out any field but the number. Each
-// fault names the line and the field: "line 7, range: expected a value from 0 to 255, found
-// 300".
+// Checks each row: keys "number", the field names of WeaponFields and old.FIELD for the old
+// value of a field, each at most once; a weapon number from 1 to 245 that no other row has; a
+// name of at most 15 characters that code page 437 holds; whole values from 0 to 255, where
+// 12.0 or 12.00 (as spreadsheets write whole numbers) is 12. A row may leave out any field but
+// the number. Each fault names the line, the index of a JSON list's element, the weapon when
+// its number is good, and the field: "line 7, weapon 12, range: expected a value from 0 to
+// 255, found 300". Takes time in proportion to the cells.
 CheckedRows checkRows(const std::vector<TableRow>& rows);
 
 }  // namespace table

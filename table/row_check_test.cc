@@ -54,30 +54,31 @@ TEST(ImportCheck, NamesTheLineAndTheFieldOfEachFault) {
        "line 7, number: expected a weapon number from 1 to 245, found \"5x\""},
       {{{"number", {Kind::Text, "5"}}},
        "line 7, number: expected a weapon number from 1 to 245, found \"5\""},
-      {{{"number", {Kind::Other, "5.0"}}},
-       "line 7, number: expected a weapon number from 1 to 245, found 5.0"},
+      {{{"number", {Kind::Other, "5.5"}}},
+       "line 7, number: expected a weapon number from 1 to 245, found 5.5"},
       {{{"number", bare("1")}, {"range", bare("256")}},
-       "line 7, range: expected a value from 0 to 255, found 256"},
+       "line 7, weapon 1, range: expected a whole value from 0 to 255, found 256"},
       {{{"number", bare("1")}, {"accuracy", bare("99999999999999999999999")}},
-       "line 7, accuracy: expected a value from 0 to 255, found 99999999999999999999999"},
+       "line 7, weapon 1, accuracy: expected a whole value from 0 to 255, found "
+       "99999999999999999999999"},
       {{{"number", bare("1")}, {"heValue", bare("+5")}},
-       "line 7, heValue: expected a value from 0 to 255, found \"+5\""},
+       "line 7, weapon 1, heValue: expected a whole value from 0 to 255, found \"+5\""},
       {{{"number", bare("1")}, {"heValue", {Kind::Other, "null"}}},
-       "line 7, heValue: expected a value from 0 to 255, found null"},
+       "line 7, weapon 1, heValue: expected a whole value from 0 to 255, found null"},
       {{{"number", bare("1")}, {"unknownA", {Kind::Text, "12"}}},
-       "line 7, unknownA: expected a value from 0 to 255, found \"12\""},
+       "line 7, weapon 1, unknownA: expected a whole value from 0 to 255, found \"12\""},
       {{{"number", bare("1")}, {"weaponName", bare("Kampfwagenkanone")}},
-       "line 7, weaponName: 16 characters, more than the 15 of a name"},
+       "line 7, weapon 1, weaponName: 16 characters, more than the 15 of a name"},
       {{{"number", bare("1")}, {"weaponName", bare("5 €")}},
-       "line 7, weaponName: U+20AC is not in code page 437"},
+       "line 7, weapon 1, weaponName: U+20AC is not in code page 437"},
       {{{"number", bare("1")}, {"weaponName", bare("\xFF")}},
-       "line 7, weaponName: not valid UTF-8"},
+       "line 7, weapon 1, weaponName: not valid UTF-8"},
       {{{"number", bare("1")}, {"weaponName", {Kind::Number, "40"}}},
-       "line 7, weaponName: expected a text, found 40"},
-      {{{"number", bare("1")}, {"rnage", bare("1")}}, "line 7: unknown field \"rnage\""},
+       "line 7, weapon 1, weaponName: expected a text, found 40"},
+      {{{"number", bare("1")}, {"rnage", bare("1")}}, "line 7, weapon 1: unknown field \"rnage\""},
       {{{"number", bare("1")}, {"range", bare("1")}, {"range", bare("2")}},
-       "line 7, range: given twice"},
-      {{{"number", bare("1")}, {"number", bare("1")}}, "line 7, number: given twice"},
+       "line 7, weapon 1, range: given twice"},
+      {{{"number", bare("1")}, {"number", bare("1")}}, "line 7, weapon 1, number: given twice"},
   };
   for (const Case& c : cases) {
     CheckedRows checked = checkRows({{7, c.cells, ""}});
@@ -94,8 +95,10 @@ TEST(ImportCheck, ChecksEveryRowAndEveryField) {
       {5, {{"number", bare("5")}}, ""},
   });
   EXPECT_EQ(checked.errors, (std::vector<std::string>{
-                                "line 2, range: expected a value from 0 to 255, found 300",
-                                "line 2, accuracy: expected a value from 0 to 255, found \"x\"",
+                                "line 2, weapon 5, range: expected a whole value from 0 to 255, "
+                                "found 300",
+                                "line 2, weapon 5, accuracy: expected a whole value from 0 to "
+                                "255, found \"x\"",
                                 "line 3: a weapon must be an object { }",
                                 "line 5, number: weapon 5 is also on line 2",
                             }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "table/diff.h"
+#include "table/held_files.h"
 #include "table/table_test_game.h"
 
 namespace table {
@@ -37,9 +38,10 @@ TEST(SyncTables, WrittenChangesLeaveNoDifference) {
   game.change(1, 0, std::string("Heavy Siege Gun"), {"OBMA"});
   game.change(1, 0, std::string("Pak"), {"OBUS"});
   game.change(245, 10, std::uint8_t{255}, {"OBPZ", "OBUS"});
-  NationTables tables = readNationTables();
   platform::NationFileAccess files;
-  EXPECT_EQ(writeChanges(syncChanges(tables, nationIndex("OBMA")), files),
+  HeldFiles held = holdNationFiles(files);
+  NationTables tables = held.tables;
+  EXPECT_EQ(writeHeldChanges(held, syncChanges(tables, nationIndex("OBMA")), files),
             std::vector<std::string>{});
   EXPECT_EQ(findDifferences(readNationTables()), std::vector<Difference>{});
   game.expect(1, 0, std::string("Heavy Siege Gun"));

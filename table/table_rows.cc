@@ -1,7 +1,11 @@
 #include "table/table_rows.h"
 
+#include <algorithm>
+
+#include "platform/cp437.h"
 #include "table/csv_rows.h"
 #include "table/json_rows.h"
+#include "table/weapon_name.h"
 
 namespace table {
 
@@ -9,18 +13,81 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-TableFormat formatOf(std::string_view text) {
+char firstCharacter(std::string_view text) {
   std::size_t start = text.find_first_not_of(" \t\r\n");
-  bool json = start != std::string_view::npos && (text[start] == '[' || text[start] == '{');
-  return json ? TableFormat::Json : TableFormat::Csv;
+  return start == std::string_view::npos ? '\0' : text[start];
+}
+
+bool isHighSurrogate(char32_t code) {
+  return code >= 0xD800 && code <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t code) {
+  return code >= 0xDC00 && code <= 0xDFFF;
+}
+
+bool isUtf16(std::string_view text) {
+  return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
+int lineAt(std::string_view text, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+RowsRead refused(const std::string& fault) {
+  RowsRead read;
+  read.errors.push_back(fault);
+  return read;
+}
+
+RowsRead rowsOfUtf8(std::string_view text, char separator) {
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+  std::size_t bad = firstInvalidUtf8(text);
+  if (bad != std::string_view::npos) {
+    return refused("line " + std::to_string(lineAt(text, bad)) +
+                   ": not UTF-8 text; save the file as UTF-8");
+  }
+  char first = firstCharacter(text);
+  if (first == '[') return rowsFromJson(text);
+  if (first == '{') return rowsFromJsonLines(text);
+  return rowsFromCsv(text, separator);
 }
 
 }  // namespace
 
-RowsRead readTableRows(std::string_view text) {
-  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
-  if (formatOf(text) == TableFormat::Json) return rowsFromJson(text);
-  return rowsFromCsv(text);
+std::optional<std::string> utf8FromUtf16(std::string_view text, int& line) {
+  line = 1;
+  if (!isUtf16(text) || text.size() % 2 != 0) return std::nullopt;
+  bool little = text[0] == '\xFF';
+  auto unit = [&](std::size_t at) {
+    auto low = static_cast<unsigned char>(text[at + (little ? 0 : 1)]);
+    auto high = static_cast<unsigned char>(text[at + (little ? 1 : 0)]);
+    return static_cast<char32_t>(high << 8 | low);
+  };
+  std::string out;
+  for (std::size_t at = 2; at < text.size(); at += 2) {
+    char32_t code = unit(at);
+    bool pair = isHighSurrogate(code) && at + 2 < text.size() && isLowSurrogate(unit(at + 2));
+    if (pair) {
+      at += 2;
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit(at) - 0xDC00);
+    } else if (isHighSurrogate(code) || isLowSurrogate(code)) {
+      return std::nullopt;
+    }
+    if (code == U'\n') ++line;
+    platform::appendUtf8(out, code);
+  }
+  return out;
+}
+
+RowsRead readTableRows(std::string_view text, char separator) {
+  if (!isUtf16(text)) return rowsOfUtf8(text, separator);
+  int line = 1;
+  std::optional<std::string> converted = utf8FromUtf16(text, line);
+  if (!converted) {
+    return refused("line " + std::to_string(line) + ": broken UTF-16 text; save the file as UTF-8");
+  }
+  return rowsOfUtf8(*converted, separator);
 }
 
 }  // namespace table

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,7 @@ struct TableRow {
   int line = 0;
   std::vector<std::pair<std::string, RowCell>> cells;
   std::string fault;  // why the row could not be read as a weapon at all (it has no cells then)
+  int index = -1;     // a JSON list's element: its index in the list, counted from 0
 
   bool operator==(const TableRow&) const = default;
 };
@@ -42,8 +44,15 @@ struct RowsRead {
   std::vector<std::string> errors;  // each naming its line
 };
 
-// Reads a weapon table in either form: a text that begins with '[' or '{' (after any white
-// space) as JSON, any other as CSV. A UTF-8 byte order mark at the start is passed over.
-RowsRead readTableRows(std::string_view text);
+// Reads a weapon table in either form: a text that begins with '[' (after any white space) as a
+// JSON list, with '{' as JSON Lines (one object a line), any other as CSV with the separator
+// ('\0': found from the header). A UTF-8 byte order mark at the start is passed over; a text
+// with a UTF-16 byte order mark is read as UTF-16. Text that is not UTF-8 is refused with the
+// line it goes wrong on.
+RowsRead readTableRows(std::string_view text, char separator = '\0');
+
+// The text of UTF-16 with a byte order mark (either order) as UTF-8; nullopt when it has none
+// or holds a lone surrogate, with `line` the line of the fault.
+std::optional<std::string> utf8FromUtf16(std::string_view text, int& line);
 
 }  // namespace table

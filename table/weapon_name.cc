@@ -100,4 +100,17 @@ std::string quotedText(std::string_view text, std::size_t limit) {
   return out + (at < text.size() ? "...\"" : "\"");
 }
 
+std::size_t firstInvalidUtf8(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // ASCII runs are most of any table; they need no decoding.
+    if (static_cast<std::uint8_t>(text[at]) < 0x80) {
+      ++at;
+    } else if (!decodeAt(text, at)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace table

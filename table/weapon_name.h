@@ -20,6 +20,9 @@ struct NameFromText {
 // code page 437 does not hold (the zero character among them), more than 15 characters.
 NameFromText nameFromUtf8(std::string_view text);
 
+// The offset of the first byte of a text that is not well-formed UTF-8, or npos when it all is.
+std::size_t firstInvalidUtf8(std::string_view text);
+
 // A UTF-8 text in double quotes for a message, with quotes and backslashes escaped and control
 // characters as \u escapes and bytes that are not UTF-8 as \x escapes, so that nothing of it
 // acts on a terminal. A text longer than `limit` bytes is cut after the character that reaches

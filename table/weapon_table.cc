@@ -5,31 +5,13 @@
 #include <cerrno>
 #include <optional>
 
-#include "data/weapon_view.h"
+#include "platform/console_text.h"
 #include "platform/nation_file.h"
 #include "table/weapon_name.h"
 
 namespace table {
 
 namespace {
-
-// The number of bytes the file holds of its table, up to WeaponTableSize.
-std::size_t tableBytes(const platform::NationFile& file) {
-  std::vector<std::uint8_t> bytes(WeaponTableSize);
-  return file.readAt(0, bytes);
-}
-
-// Each field is read as the editor reads it for its screen, so both always show the same.
-WeaponRecord readWeapon(const platform::NationFile& file, int weaponNumber) {
-  WeaponRecord weapon;
-  weapon.name = data::readName(&file, data::fieldOffset(data::WeaponFields[0], weaponNumber));
-  for (int index = 0; index < data::ValueCount; ++index) {
-    const data::WeaponField& field = data::WeaponFields[index + 1];
-    weapon.values[index] =
-        static_cast<std::uint8_t>(data::readValue(&file, data::fieldOffset(field, weaponNumber)));
-  }
-  return weapon;
-}
 
 // A name that is not a regular file is missing, as the editor's start-up check has it; a file
 // that is there but cannot be opened is an error.
@@ -40,20 +22,62 @@ TableRead openFailure(const std::string& name, int error) {
   return read;
 }
 
+WeaponRecord weaponFromBytes(std::span<const std::uint8_t> bytes, int weaponNumber) {
+  WeaponRecord weapon;
+  std::size_t slot =
+      static_cast<std::size_t>(data::fieldOffset(data::WeaponFields[0], weaponNumber));
+  for (std::size_t at = slot; at < slot + data::NameFieldSize && bytes[at] != 0; ++at) {
+    weapon.name.push_back(static_cast<char>(bytes[at]));
+  }
+  for (int index = 0; index < data::ValueCount; ++index) {
+    weapon.values[index] = bytes[data::fieldOffset(data::WeaponFields[index + 1], weaponNumber)];
+  }
+  return weapon;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) {
+    joined += (joined.empty() ? "" : ", ") + platform::printableText(name);
+  }
+  return joined;
+}
+
 }  // namespace
 
+WeaponTable tableFromBytes(std::span<const std::uint8_t> bytes) {
+  WeaponTable weapons;
+  weapons.reserve(data::LastWeaponNumber);
+  for (int number = 1; number <= data::LastWeaponNumber; ++number) {
+    weapons.push_back(weaponFromBytes(bytes, number));
+  }
+  return weapons;
+}
+
+TableRead readOpenTable(const platform::NationFile& file) {
+  std::vector<std::uint8_t> bytes(WeaponTableSize);
+  errno = 0;
+  TableRead read;
+  read.size = file.readAt(0, bytes);
+  // A read that stops early without an error has met the end of the file.
+  read.error = read.size < WeaponTableSize ? errno : 0;
+  read.status = read.error != 0               ? TableStatus::Unreadable
+                : read.size < WeaponTableSize ? TableStatus::TooShort
+                                              : TableStatus::Read;
+  if (read.status == TableStatus::Read) read.weapons = tableFromBytes(bytes);
+  return read;
+}
+
 TableRead readNationTable(const std::string& name) {
+  platform::NationFileMatch match = platform::findNationFile(name);
+  if (match.candidates.size() > 1) {
+    TableRead read{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
+    return read;
+  }
   errno = 0;
   std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
   if (!file) return openFailure(name, errno != 0 ? errno : EIO);
-  TableRead read;
-  read.size = tableBytes(*file);
-  read.status = read.size < WeaponTableSize ? TableStatus::TooShort : TableStatus::Read;
-  for (int number = 1; read.status == TableStatus::Read && number <= data::LastWeaponNumber;
-       ++number) {
-    read.weapons.push_back(readWeapon(*file, number));
-  }
-  return read;
+  return readOpenTable(*file);
 }
 
 std::string tableProblem(const std::string& name, const TableRead& read) {
@@ -64,6 +88,9 @@ std::string tableProblem(const std::string& name, const TableRead& read) {
       return name + ": missing";
     case TableStatus::Unreadable:
       return name + ": " + strerror(read.error);
+    case TableStatus::Ambiguous:
+      return name +
+             ": more than one file has this name but for case: " + joinedNames(read.candidates);
     case TableStatus::TooShort:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,23 +37,33 @@ using WeaponTable = std::vector<WeaponRecord>;
 using FieldValue = std::variant<std::string, std::uint8_t>;
 
 // How reading the table of a nation file went.
-enum class TableStatus { Read, Missing, Unreadable, TooShort };
+enum class TableStatus { Read, Missing, Unreadable, TooShort, Ambiguous };
 
 // The table of one nation file, or why there is none.
 struct TableRead {
   TableStatus status = TableStatus::Missing;
-  WeaponTable weapons;   // 245 records when status is Read
-  int error = 0;         // the errno value of an unreadable file
-  std::size_t size = 0;  // the bytes a file too short holds
+  WeaponTable weapons;                  // 245 records when status is Read
+  int error = 0;                        // the errno value of an unreadable file
+  std::size_t size = 0;                 // the bytes a file too short holds
+  std::vector<std::string> candidates;  // Ambiguous: the names that match without regard to case
 };
 
-// Opens a nation file of the working directory by its name and reads weapons 1 to 245. A name
-// that is not a regular file there is Missing; a file that cannot be opened for reading and
-// writing is Unreadable; one shorter than WeaponTableSize is TooShort.
+// Weapons 1 to 245 of a whole table (at least WeaponTableSize bytes), read by the editor's
+// rules: a name is its slot's bytes up to the first zero byte, a value its byte.
+WeaponTable tableFromBytes(std::span<const std::uint8_t> bytes);
+
+// Reads the table of an open file with one read: Read, or TooShort, or Unreadable with the error
+// of a read that failed.
+TableRead readOpenTable(const platform::NationFile& file);
+
+// Opens a nation file (a name of NationFileNames, or any path), found as findNationFile finds
+// it, for reading and reads weapons 1 to 245. A name that is not a regular file is Missing; two
+// names that match without regard to case are Ambiguous; a file that cannot be opened or read is
+// Unreadable; one shorter than WeaponTableSize is TooShort.
 TableRead readNationTable(const std::string& name);
 
-// What is wrong with a file that was not Read: "OBBR: Permission denied", "OBBR: 4000 bytes, too
-// short for the weapon table", "OBBR: missing".
+// What is wrong with a file that was not Read: "OBBR: Permission denied", "OBBR: too short for
+// the weapon table (4000 bytes of 7000)", "OBBR: missing", "OBBR: two files match: Obbr, obbr".
 std::string tableProblem(const std::string& name, const TableRead& read);
 
 // The value of the field with the given index in WeaponFields.

@@ -73,8 +73,34 @@ TEST(TableRead, TellsWhyAFileGivesNoTable) {
   }
   game.writeFile("OBMA", Bytes(7000, 1));
   EXPECT_EQ(readNationTable("OBMA").status, TableStatus::Read);
-  EXPECT_EQ(tableProblem("OBPZ", {TableStatus::Unreadable, {}, EACCES, 0}),
+  EXPECT_EQ(tableProblem("OBPZ", {TableStatus::Unreadable, {}, EACCES, 0, {}}),
             "OBPZ: Permission denied");
+}
+
+// A read that fails is told by its own error, not as a file too short: /proc/self/mem passes
+// for a regular file, and reading it at offset 0 fails with EIO.
+TEST(TableRead, TellsAReadErrorByItsCause) {
+  TableRead read = readNationTable("/proc/self/mem");
+  EXPECT_EQ(read.status, TableStatus::Unreadable);
+  EXPECT_EQ(tableProblem("mem", read), "mem: Input/output error");
+}
+
+// Games copied from a file system that ignores case may name their files "obpz" or "Obpz".
+TEST(TableRead, FindsAFileWhoseNameDiffersOnlyInCase) {
+  TemporaryGameDirectory game;
+  game.writeFile("obpz", Bytes(7000, 2));
+  game.writeFile("ObBr", Bytes(7000, 3));
+  game.writeFile("obbr", Bytes(7000, 4));
+  game.writeFile("OBMA", Bytes(7000, 5));
+  game.writeFile("obma", Bytes(7000, 6));
+  TableRead lower = readNationTable("OBPZ");
+  ASSERT_EQ(lower.status, TableStatus::Read);
+  EXPECT_EQ(lower.weapons[0].values[0], 2);
+  TableRead both = readNationTable("OBBR");
+  EXPECT_EQ(both.status, TableStatus::Ambiguous);
+  EXPECT_EQ(tableProblem("OBBR", both),
+            "OBBR: more than one file has this name but for case: ObBr, obbr");
+  EXPECT_EQ(readNationTable("OBMA").weapons[0].values[0], 5);  // the exact name first
 }
 
 TEST(TableRead, ShowsAndWritesEachKindOfField) {

@@ -12,64 +12,12 @@
 
 #include "e2e/launch.h"
 #include "e2e/plain_run.h"
+#include "e2e/table_game.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
-constexpr std::size_t RangeOfWeaponOne = 6001;
-
-std::string toolPath() {
-  return WEAPON_TABLE_PATH;
-}
-
-PlainRunResult runTool(std::vector<std::string> arguments, const std::string& input = "") {
-  SessionOptions options;
-  options.program = toolPath();
-  options.arguments = std::move(arguments);
-  return runWithoutTerminal(options, input);
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// A demo game directory made by the tool, and the bytes its files held when made.
-class DemoGame {
- public:
-  DemoGame() {
-    demo = runTool({"demo", game().string()});
-    for (const char* name : NationNames) made_[name] = fileText(game() / name);
-  }
-  fs::path game() const { return directory_.path() / "game"; }
-  fs::path path() const { return directory_.path(); }
-  // Changes one byte of one file, on disk and in what the file should hold.
-  void changeByte(const std::string& name, std::size_t offset, char byte) {
-    expectByte(name, offset, byte);
-    ASSERT_TRUE(directory_.writeFile("game/" + name, made_[name]));
-  }
-  // Says that a byte of a file should now hold another value.
-  void expectByte(const std::string& name, std::size_t offset, char byte) {
-    made_[name][offset] = byte;
-  }
-  // The files whose bytes are no longer those they should hold.
-  std::vector<std::string> changedFiles() const {
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : made_) {
-      if (fileText(game() / name) != bytes) changed.push_back(name);
-    }
-    return changed;
-  }
-
-  PlainRunResult demo;
-
- private:
-  TempDirectory directory_;
-  std::map<std::string, std::string> made_;
-};
 
 struct ToolCase {
   const char* name;
@@ -99,11 +47,35 @@ const std::vector<ToolCase>& toolCases() {
        {"dump", "--format", "xml"},
        2,
        "",
-       "weapon-table: --format: xml not in {csv,json}\nRun 'weapon-table dump --help'"},
-      {"BadFile", {"dump", "--file", "OBXX"}, 2, "", "weapon-table: --file: OBXX not in"},
-      {"BadSource", {"sync", "--from", "obpz"}, 2, "", "weapon-table: --from: obpz not in"},
+       "weapon-table: --format: xml is not one of csv, json\nRun 'weapon-table dump --help'"},
+      {"BadFile",
+       {"dump", "--file", "OBXX"},
+       2,
+       "",
+       "weapon-table: --file: OBXX is not one of OBPZ, OBBR, OBMA, OBJA, OBUS\n"},
+      {"BadSource",
+       {"sync", "--from",
+        "ob\x9b"
+        "2J"},
+       2,
+       "",
+       "weapon-table: --from: ob?2J is not"},
       {"NoImportFile", {"import"}, 2, "", "weapon-table: FILE is required"},
-      {"TwoDirectories", {"diff", "a", "b"}, 2, "", "weapon-table: The following argument"},
+      {"TwoDirectories", {"diff", "a", "b"}, 2, "", "weapon-table: unexpected argument 'b'\n"},
+      {"TwoFormats",
+       {"dump", "--format", "csv", "--format", "json"},
+       2,
+       "",
+       "weapon-table: --format is given more than once\n"},
+      {"UnknownDumpOption", {"dump", "--bogus"}, 2, "", "weapon-table: unknown option '--bogus'\n"},
+      {"OutsideTextInAPath",
+       {"diff",
+        "no\x9b"
+        "2Jdir"},
+       2,
+       "",
+       "weapon-table: no?2Jdir: not a directory\n"},
+      {"DemoWithoutAName", {"demo", ""}, 1, "", "weapon-table: the directory name is empty\n"},
       {"NoDirectory", {"diff", "/nonexistent"}, 2, "", "weapon-table: /nonexistent: not a dir"},
       {"NoImportText",
        {"import", "/nonexistent.csv"},
@@ -200,7 +172,8 @@ TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
       runTool({"import", (game.path() / "mod.csv").string(), game.game().string()});
   EXPECT_EQ(result.status, ExitStatus::exited(1));
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("mod.csv: line 3, range: expected a value from 0 to 255, found 900\n"
+  EXPECT_NE(result.err.find("mod.csv: line 3, weapon 2, range: expected a whole value from 0 to "
+                            "255, found 900\n"
                             "weapon-table: nothing was written\n"),
             std::string::npos)
       << result.err;

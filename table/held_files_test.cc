@@ -1,0 +1,132 @@
+// Holding the nation files for a change: every file opened and locked before the first write,
+// and each written once with exactly the changed bytes.
+
+#include "table/held_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "table/table_test_game.h"
+
+namespace table {
+namespace {
+
+using fixture::TableGame;
+
+// File operations that refuse to open some files for writing, open others so that every write
+// into them fails, and count what they are asked to do.
+class FaultyFiles : public platform::NationFileAccess {
+ public:
+  std::optional<platform::NationFile> open(const std::string& name) override {
+    ++opens;
+    if (name == refusedOpen) {
+      errno = EACCES;
+      return std::nullopt;
+    }
+    if (name == failingWrites) return platform::NationFile::openExistingForReading(name);
+    return NationFileAccess::open(name);
+  }
+  bool write(const platform::NationFile& file, std::int32_t offset,
+             std::span<const std::uint8_t> bytes) override {
+    ++writes;
+    return NationFileAccess::write(file, offset, bytes);
+  }
+  bool close(platform::NationFile& file) override {
+    ++closes;
+    return NationFileAccess::close(file);
+  }
+
+  std::string refusedOpen, failingWrites;
+  int opens = 0, writes = 0, closes = 0;
+};
+
+TEST(HeldFiles, WritesEachChangeIntoEveryFileThatIsThere) {
+  TableGame game;
+  game.remove("OBMA");
+  std::vector<FieldChange> changes = {{12, 6, std::uint8_t{0}, {}, false},
+                                      {13, 6, std::uint8_t{7}, {}, false},
+                                      {1, 0, std::string("Heavy Siege Gun"), {}, false},
+                                      {245, 0, std::string(""), {}, false}};
+  FaultyFiles files;
+  HeldFiles held = holdNationFiles(files);
+  EXPECT_EQ(held.tables.missing, std::vector<std::string>{"OBMA"});
+  EXPECT_EQ(held.tables.presentCount(), 4);
+  EXPECT_EQ(writeHeldChanges(held, changes, files), std::vector<std::string>{});
+  game.expect(12, 6, std::uint8_t{0});
+  game.expect(13, 6, std::uint8_t{7});
+  game.expect(1, 0, std::string("Heavy Siege Gun"));
+  game.expect(245, 0, std::string(""));
+  EXPECT_EQ(game.differences(), "");
+  // One open and one close per file; the neighbouring ranges of weapons 12 and 13 in one write.
+  EXPECT_EQ(files.opens, 4);
+  EXPECT_EQ(files.closes, 4);
+  EXPECT_EQ(files.writes, 4 * 3);
+}
+
+TEST(HeldFiles, AFileThatCannotBeOpenedForWritingIsRefusedBeforeAnyRead) {
+  TableGame game;
+  FaultyFiles files;
+  files.refusedOpen = "OBMA";
+  HeldFiles held = holdNationFiles(files);
+  EXPECT_EQ(held.refused, std::vector<std::string>{"OBMA: Permission denied"});
+  EXPECT_EQ(held.tables.presentCount(), 0);
+  EXPECT_EQ(files.writes, 0);
+}
+
+TEST(HeldFiles, TellsWhichFilesTookTheChangesWhenAWriteFails) {
+  TableGame game;
+  FaultyFiles files;
+  files.failingWrites = "OBJA";
+  HeldFiles held = holdNationFiles(files);
+  ASSERT_EQ(held.refused, std::vector<std::string>{});
+  std::vector<FieldChange> changes = {{12, 6, std::uint8_t{0}, {}, false},
+                                      {13, 7, std::uint8_t{1}, {}, false}};
+  EXPECT_EQ(writeHeldChanges(held, changes, files),
+            (std::vector<std::string>{"OBJA: not every change was written (Bad file descriptor)",
+                                      "the changes are in full in: OBPZ, OBBR, OBMA, OBUS"}));
+  for (const char* name : {"OBPZ", "OBBR", "OBMA", "OBUS"}) {
+    game.expect(12, 6, std::uint8_t{0}, {name});
+    game.expect(13, 7, std::uint8_t{1}, {name});
+  }
+  EXPECT_EQ(game.differences(), "");
+}
+
+// flock locks belong to the open file, so another open of the same file sees them.
+std::vector<bool> lockedFiles() {
+  std::vector<bool> locked;
+  for (const char* name : NationFileNames) {
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    locked.push_back(flock(fd, LOCK_EX | LOCK_NB) != 0);
+    ::close(fd);
+  }
+  return locked;
+}
+
+TEST(HeldFiles, LocksEveryFileUntilTheChangeIsDone) {
+  TableGame game;
+  FaultyFiles files;
+  HeldFiles held = holdNationFiles(files);
+  EXPECT_EQ(lockedFiles(), std::vector<bool>(5, true));
+  writeHeldChanges(held, {}, files);
+  EXPECT_EQ(lockedFiles(), std::vector<bool>(5, false));
+}
+
+// A game whose files are links to one file must not wait for its own lock.
+TEST(HeldFiles, LocksAFileOnceWhateverNamesLeadToIt) {
+  TableGame game;
+  for (const char* name : {"OBBR", "OBUS"}) {
+    std::filesystem::remove(game.directory.path() / name);
+    std::filesystem::create_symlink("OBPZ", game.directory.path() / name);
+  }
+  FaultyFiles files;
+  HeldFiles held = holdNationFiles(files);
+  EXPECT_EQ(held.refused, std::vector<std::string>{});
+  EXPECT_EQ(held.tables.presentCount(), 5);
+}
+
+}  // namespace
+}  // namespace table

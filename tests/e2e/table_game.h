@@ -1,0 +1,83 @@
+#pragma once
+
+// Helpers for running the built weapon-table tool: a run without a terminal, and a demo game
+// directory made by the tool, with the bytes its files should hold.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/launch.h"
+#include "e2e/plain_run.h"
+
+namespace e2e {
+
+inline constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+inline constexpr std::size_t RangeOfWeaponOne = 6001;
+
+inline std::string toolPath() {
+  return WEAPON_TABLE_PATH;
+}
+
+inline PlainRunResult runTool(std::vector<std::string> arguments, const std::string& input = "") {
+  SessionOptions options;
+  options.program = toolPath();
+  options.arguments = std::move(arguments);
+  return runWithoutTerminal(options, input);
+}
+
+// Runs a shell script with the tool as $0 and the given arguments as $1 and on.
+inline PlainRunResult runShell(const std::string& script, std::vector<std::string> arguments,
+                               const std::string& input = "") {
+  SessionOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", script, toolPath()};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  return runWithoutTerminal(options, input);
+}
+
+inline std::string fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A demo game directory made by the tool, and the bytes its files held when made.
+class DemoGame {
+ public:
+  DemoGame() {
+    demo = runTool({"demo", game().string()});
+    for (const char* name : NationNames) made_[name] = fileText(game() / name);
+  }
+  std::filesystem::path game() const { return directory_.path() / "game"; }
+  std::filesystem::path path() const { return directory_.path(); }
+  // Changes one byte of one file, on disk and in what the file should hold.
+  void changeByte(const std::string& name, std::size_t offset, char byte) {
+    expectByte(name, offset, byte);
+    ASSERT_TRUE(directory_.writeFile("game/" + name, made_[name]));
+  }
+  // Says that a byte of a file should now hold another value.
+  void expectByte(const std::string& name, std::size_t offset, char byte) {
+    made_[name][offset] = byte;
+  }
+  // The files whose bytes are no longer those they should hold.
+  std::vector<std::string> changedFiles() const {
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : made_) {
+      if (fileText(game() / name) != bytes) changed.push_back(name);
+    }
+    return changed;
+  }
+
+  PlainRunResult demo;
+
+ private:
+  TempDirectory directory_;
+  std::map<std::string, std::string> made_;
+};
+
+}  // namespace e2e

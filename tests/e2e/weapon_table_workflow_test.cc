@@ -1,0 +1,267 @@
+// The built weapon-table tool as a modder uses it: changes that go into every file or none,
+// output that must reach its file, spreadsheets, patches from compare, and games whose file
+// names are in lower case.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/table_game.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Setpriv = "/usr/bin/setpriv";
+constexpr std::size_t AccuracyOfWeaponOne = 5751;
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Lets an unprivileged user into the directories and write every nation file but OBMA.
+void makeOnlyOBMAReadOnly(const DemoGame& game) {
+  fs::permissions(game.path(), fs::perms::all);
+  fs::permissions(game.game(), fs::perms::all);
+  for (const char* name : NationNames) fs::permissions(game.game() / name, fs::perms::all);
+  fs::permissions(game.game() / "OBMA",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// The tool as user nobody when the tests run as root, since root may write any file.
+PlainRunResult runUnprivileged(std::vector<std::string> arguments) {
+  if (geteuid() != 0) return runTool(std::move(arguments));
+  SessionOptions options;
+  options.program = Setpriv;
+  options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", toolPath()};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  return runWithoutTerminal(options);
+}
+
+TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
+  if (geteuid() == 0 && access(Setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
+  DemoGame game;
+  game.changeByte("OBBR", RangeOfWeaponOne, 7);
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  makeOnlyOBMAReadOnly(game);
+  std::string mod = (game.path() / "mod.csv").string(), dir = game.game().string();
+  const std::vector<std::vector<std::string>> runs = {{"import", mod, dir},
+                                                      {"import", "--dry-run", mod, dir},
+                                                      {"sync", dir},
+                                                      {"sync", "--dry-run", dir}};
+  for (const std::vector<std::string>& arguments : runs) {
+    PlainRunResult run = runUnprivileged(arguments);
+    EXPECT_EQ(run.status, ExitStatus::exited(1)) << arguments[1];
+    EXPECT_EQ(run.out, "") << arguments[1];
+    EXPECT_EQ(run.err,
+              "weapon-table: OBMA: Permission denied\n"
+              "weapon-table: cannot write every nation file; nothing was written\n")
+        << arguments[1];
+  }
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
+  DemoGame game;
+  std::string ranges[2] = {"number,range,accuracy\n", "number,range,accuracy\n"};
+  for (int weapon = 1; weapon <= 245; ++weapon) {
+    ranges[0] += std::to_string(weapon) + ",1,2\n";
+    ranges[1] += std::to_string(weapon) + ",3,4\n";
+  }
+  writeText(game.path() / "a.csv", ranges[0]);
+  writeText(game.path() / "b.csv", ranges[1]);
+  const std::string script =
+      "for round in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do"
+      "  \"$0\" import \"$1/a.csv\" \"$1/game\" >/dev/null 2>&1 &"
+      "  \"$0\" import \"$1/b.csv\" \"$1/game\" >/dev/null 2>&1 &"
+      "  wait;"
+      "  \"$0\" diff \"$1/game\" || exit 1;"
+      "done";
+  PlainRunResult run = runShell(script, {game.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.out;
+}
+
+TEST(WeaponTableOutput, ADumpThatCannotBeWrittenFails) {
+  DemoGame game;
+  PlainRunResult full = runShell("\"$0\" dump \"$1\" >/dev/full", {game.game().string()});
+  EXPECT_EQ(full.status, ExitStatus::exited(1));
+  EXPECT_EQ(full.err, "weapon-table: cannot write the output: No space left on device\n");
+}
+
+TEST(WeaponTableOutput, DumpsAnyFileAndServesAsAGitTextconv) {
+  DemoGame game;
+  fs::copy_file(game.game() / "OBJA", game.path() / "backup-of-obja");
+  PlainRunResult byPath = runTool({"dump", (game.path() / "backup-of-obja").string()});
+  EXPECT_EQ(byPath.status, ExitStatus::exited(0)) << byPath.err;
+  EXPECT_EQ(byPath.out, runTool({"dump", "--file", "obja", game.game().string()}).out);
+  EXPECT_TRUE(byPath.out.starts_with("number,weaponName,")) << byPath.out;
+}
+
+TEST(WeaponTableInput, RefusesAnInputWithoutBounds) {
+  DemoGame game;
+  PlainRunResult run = runTool({"import", "/dev/zero", game.game().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(1));
+  EXPECT_EQ(run.err, "weapon-table: /dev/zero: larger than 16 MB, too large for a weapon table\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+// ASCII text as Excel's "Unicode Text" saves it: UTF-16, little end first, with a byte order mark.
+std::string utf16(const std::string& ascii) {
+  std::string text = "\xFF\xFE";
+  for (char c : ascii) text += std::string{c, '\0'};
+  return text;
+}
+
+struct SheetCase {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WeaponTableSheet : public ::testing::TestWithParam<SheetCase> {};
+
+// Each sheet gives weapon 1 the range 99 and the accuracy 12 and leaves everything else.
+TEST_P(WeaponTableSheet, ImportsWhatASpreadsheetSaved) {
+  DemoGame game;
+  writeText(game.path() / "sheet.csv", GetParam().text);
+  PlainRunResult run =
+      runTool({"import", (game.path() / "sheet.csv").string(), game.game().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  for (const char* name : NationNames) {
+    game.expectByte(name, RangeOfWeaponOne, 99);
+    game.expectByte(name, AccuracyOfWeaponOne, 12);
+  }
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{}) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, WeaponTableSheet,
+    ::testing::Values(
+        SheetCase{"WholeNumbersWithPoints", "number,range,accuracy\n1.0,99.0,12.00\n"},
+        SheetCase{"Semicolons", "\xEF\xBB\xBFnumber;range;accuracy\r\n1;99;12\r\n;;\r\n"},
+        SheetCase{"Tabs", "number\trange\taccuracy\n1\t99\t12\n"},
+        SheetCase{"Sparse",
+                  "number,weaponName,range,accuracy,unknownA,,\n1,,99,12,,,\n2,,,,,,\n,,,,,,\n"},
+        SheetCase{"Utf16", utf16("number\trange\taccuracy\r\n1\t99\t12\r\n")},
+        SheetCase{"JsonLines",
+                  "{\"number\": 1, \"range\": 99, \"accuracy\": 12.0}\n{\"number\": 2}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of a game directory, made beside it.
+fs::path copyOf(const DemoGame& game, const std::string& name) {
+  fs::path copy = game.path() / name;
+  fs::copy(game.game(), copy, fs::copy_options::recursive);
+  return copy;
+}
+
+bool sameFiles(const fs::path& one, const fs::path& other) {
+  for (const char* name : NationNames) {
+    if (fileText(one / name) != fileText(other / name)) return false;
+  }
+  return true;
+}
+
+// A mod made with the tool, compared with its base: the patch, imported into a copy of the
+// base, gives the mod's five files byte for byte.
+TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
+  DemoGame game;
+  fs::path mod = copyOf(game, "mod");
+  writeText(game.path() / "mod.csv",
+            "number,weaponName,range,heatValue\n1,,0,255\n2,\"\",,\n3,Gesch\u00fctz \u263a,7,\n"
+            "245,Fifteen chars!!,,1\n");
+  PlainRunResult made = runTool({"import", (game.path() / "mod.csv").string(), mod.string()});
+  ASSERT_EQ(made.status, ExitStatus::exited(0)) << made.err;
+  PlainRunResult text = runTool({"compare", game.game().string(), mod.string()});
+  EXPECT_EQ(text.status, ExitStatus::exited(1));
+  EXPECT_NE(text.out.find("weapon 1, range: 41 -> 0\n"), std::string::npos) << text.out;
+  for (const char* format : {"csv", "json"}) {
+    PlainRunResult patch =
+        runTool({"compare", "--format", format, game.game().string(), mod.string()});
+    ASSERT_EQ(patch.status, ExitStatus::exited(1)) << patch.err;
+    fs::path target = copyOf(game, std::string("target-") + format);
+    PlainRunResult applied = runTool({"import", "-", target.string()}, patch.out);
+    EXPECT_EQ(applied.status, ExitStatus::exited(0)) << format << applied.err << patch.out;
+    EXPECT_TRUE(sameFiles(target, mod)) << format << patch.out;
+    EXPECT_FALSE(sameFiles(target, game.game())) << format;
+    PlainRunResult again = runTool({"import", "-", target.string()}, patch.out);
+    EXPECT_EQ(again.status, ExitStatus::exited(0)) << format << again.err;
+    EXPECT_EQ(again.out, "") << format;
+  }
+  EXPECT_EQ(runTool({"compare", mod.string(), mod.string()}).status, ExitStatus::exited(0));
+}
+
+// A patch knows the values it was made against; a game that holds others is not changed
+// unless the import is forced.
+TEST(WeaponTableCompare, APatchRefusesAGameThatNoLongerHoldsItsOldValues) {
+  DemoGame game;
+  writeText(game.path() / "patch.csv", "number,range,old.range\n1,99,41\n");
+  game.changeByte("OBUS", RangeOfWeaponOne, 50);
+  std::string patch = (game.path() / "patch.csv").string(), dir = game.game().string();
+  PlainRunResult refused = runTool({"import", patch, dir});
+  EXPECT_EQ(refused.status, ExitStatus::exited(1));
+  EXPECT_EQ(refused.err,
+            "weapon-table: " + patch +
+                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50\n"
+                "weapon-table: the nation files no longer hold these old values; nothing was "
+                "written (--force writes all the same)\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  PlainRunResult forced = runTool({"import", "--force", patch, dir});
+  EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.err;
+  EXPECT_EQ(forced.out,
+            "weapon 1, range: OBPZ 41 -> 99, OBBR 41 -> 99, OBMA 41 -> 99, OBJA 41 -> "
+            "99, OBUS 50 -> 99\n");
+  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+// A game copied from a file system that ignores case: the files are found, written in place
+// and never doubled by a file of the upper-case name.
+TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
+  DemoGame game;
+  fs::path lower = game.path() / "lower";
+  fs::create_directory(lower);
+  std::string names[] = {"obpz", "Obbr", "obma", "ObJa", "obus"};
+  for (int index = 0; index < 5; ++index) {
+    fs::copy_file(game.game() / NationNames[index], lower / names[index]);
+  }
+  PlainRunResult dump = runTool({"dump", lower.string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(0)) << dump.err;
+  EXPECT_EQ(dump.out, runTool({"dump", game.game().string()}).out);
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run = runTool({"import", (game.path() / "mod.csv").string(), lower.string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int index = 0; index < 5; ++index) {
+    EXPECT_EQ(fileText(lower / names[index])[RangeOfWeaponOne], 99) << names[index];
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(lower), fs::directory_iterator()), 5);
+  EXPECT_EQ(runTool({"diff", lower.string()}).status, ExitStatus::exited(0));
+  fs::copy_file(lower / "obma", lower / "OBma");
+  PlainRunResult twice = runTool({"diff", lower.string()});
+  EXPECT_EQ(twice.status, ExitStatus::exited(2));
+  EXPECT_EQ(twice.err,
+            "weapon-table: OBMA: more than one file has this name but for case: OBma, obma\n");
+}
+
+// A demo that cannot write its files takes away what it made, so that the next try can work.
+TEST(WeaponTableDemo, TakesAwayWhatItMadeWhenItFails) {
+  TempDirectory directory;
+  std::string game = (directory.path() / "game").string();
+  // Files may grow to 4 blocks of 512 bytes only; the signal that would end the tool is ignored.
+  PlainRunResult run = runShell("trap '' XFSZ; ulimit -f 4; exec \"$0\" demo \"$1\"", {game});
+  EXPECT_EQ(run.status, ExitStatus::exited(1));
+  EXPECT_EQ(run.err, "weapon-table: " + game + "/OBPZ: File too large\n");
+  EXPECT_FALSE(fs::exists(game));
+  EXPECT_EQ(runTool({"demo", game}).status, ExitStatus::exited(0));
+}
+
+}  // namespace
+}  // namespace e2e
