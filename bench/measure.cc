@@ -57,6 +57,27 @@ void readStatus(pid_t pid, ProcessCounters& counters) {
 
 }  // namespace
 
+Memory readMemory(pid_t pid) {
+  Memory memory;
+  memory.peakKilobytes = readCounters(pid).peakKilobytes;
+  std::ifstream file(procPath(pid, "smaps_rollup"));
+  long privateKilobytes = 0;
+  int privateFound = 0;
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    long value = 0;
+    if (!(fields >> key >> value)) continue;  // the first line names the range
+    if (key == "Pss:") memory.pssKilobytes = value;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") {
+      privateKilobytes += value;
+      ++privateFound;
+    }
+  }
+  if (privateFound == 2) memory.privateKilobytes = privateKilobytes;
+  return memory;
+}
+
 ProcessCounters readCounters(pid_t pid) {
   ProcessCounters counters;
   counters.ticks = statTicks(pid);

@@ -27,6 +27,17 @@ struct ProcessCounters {
   long peakKilobytes = -1;         // peak resident memory, VmHWM (/proc/PID/status)
 };
 
+// What a process holds in memory now, from /proc/PID/smaps_rollup and /proc/PID/status; -1
+// where it cannot be read.
+struct Memory {
+  long privateKilobytes = -1;  // Private_Clean plus Private_Dirty
+  long pssKilobytes = -1;      // its share of every page it maps
+  long peakKilobytes = -1;     // VmHWM
+};
+
+Memory readMemory(pid_t pid);
+
+// What the kernel counts now; -1 in the fields it cannot read.
 ProcessCounters readCounters(pid_t pid);
 
 // What one action brought: the time from the action (a key written, a change of size) to the
