@@ -147,7 +147,12 @@ std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
   long long before = readCounters(terminal.pid()).nanoseconds;
   for (int index = 0; index < count; ++index) {
     Step next = step(index);
-    if (!next.act() || !terminal.waitFor(next.done)) return std::nullopt;
+    std::size_t before = terminal.output().size();
+    auto more = [&] { return terminal.output().size() > before; };
+    // A list page shows the same prompt as the page before: its frame has come once output has.
+    if (!next.act() || !terminal.waitFor(more) || !terminal.waitFor(next.done)) {
+      return std::nullopt;
+    }
   }
   readToQuiet(terminal, e2e::Clock::now());
   long long after = readCounters(terminal.pid()).nanoseconds;

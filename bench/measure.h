@@ -78,7 +78,8 @@ bool interleave(const std::vector<Walk*>& walks, int rounds);
 std::optional<Frame> firstFrame(e2e::PtyTerminal& terminal, const std::function<bool()>& done);
 
 // The mean processor time of a step, in microseconds, over `count` steps each taken as soon as
-// the one before has shown, so that the program is never idle long; nothing if one did not.
+// the one before has brought output and shown what it should, so that the program is never idle
+// long; nothing if one did not.
 std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
                                const std::function<Step(int)>& step);
 

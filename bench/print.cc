@@ -42,13 +42,13 @@ std::string frameBytes(const FrameSummary& frames) {
 // One measure: the editor on 7 KB and 100 MB files, hexedit, the floor, and the goal.
 void line(const char* measure, const std::string& small, const std::string& large,
           const std::string& hexedit = "", const std::string& floor = "", const char* goal = "") {
-  std::printf("  %-44s %11s %11s %11s %9s   %s\n", measure, small.c_str(), large.c_str(),
+  std::printf("  %-44s %11s %11s %11s %11s   %s\n", measure, small.c_str(), large.c_str(),
               hexedit.c_str(), floor.c_str(), goal);
 }
 
 // A group of measures, with the heads of the columns.
 void heading(const char* title) {
-  std::printf("\n%-46s %11s %11s %11s %9s   %s\n", title, "7 KB files", "100 MB", "hexedit",
+  std::printf("\n%-46s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB", "hexedit",
               "floor", "goal");
 }
 
@@ -62,9 +62,9 @@ struct StepCpu {
 
 void cpuLines(const StepCpu& c, const char* goalBurst, const char* goalRest) {
   line("CPU back to back, us", number(c.burstSmall), number(c.burstLarge), number(c.burstHexedit),
-       number(c.burstFloor * c.keys), goalBurst);
+       number(c.burstFloor * c.keys));
   line("  share of hexedit's", ratio(c.burstSmall, c.burstHexedit),
-       ratio(c.burstLarge, c.burstHexedit));
+       ratio(c.burstLarge, c.burstHexedit), "", "", goalBurst);
   double floor = c.restFloor * c.keys;
   line("CPU from rest, us", number(c.restSmall), number(c.restLarge), number(c.restHexedit),
        number(floor));
@@ -113,7 +113,7 @@ void printListAndEdit(const AllFigures& f) {
   cpuLines({f.small.burstListPageCpu, f.large.burstListPageCpu, h.burstPageCpu, f.floor.burstRowCpu,
             f.small.listPageCpu, f.large.listPageCpu, h.pageStep.meanCpuMicroseconds,
             f.floor.rowStep.meanCpuMicroseconds, 1},
-           "at most 0.5x hexedit's", "");
+           "at most 0.5x hexedit's", "at most 0.5x hexedit's");
   latencyLine("page turn, key to last byte, ms", f.small.listTurn, f.large.listTurn, &h.pageStep,
               nullptr);
   line("page turn, bytes (median / largest)", frameBytes(f.small.listTurn),
@@ -122,7 +122,7 @@ void printListAndEdit(const AllFigures& f) {
   cpuLines({f.small.burstEditCpu, f.large.burstEditCpu, h.burstPageCpu, f.floor.burstRowCpu,
             f.small.editCpu, f.large.editCpu, h.pageStep.meanCpuMicroseconds,
             f.floor.rowStep.meanCpuMicroseconds, 2},
-           "at most 0.5x hexedit's", "");
+           "at most 0.5x hexedit's", "at most 0.5x hexedit's");
   latencyLine("Enter to the weapon screen, ms", f.small.edit, f.large.edit, nullptr, nullptr);
   line("g, to its prompt: bytes", frameBytes(f.small.editPrompt), frameBytes(f.large.editPrompt));
   line("value and Enter, to the weapon: bytes", frameBytes(f.small.edit), frameBytes(f.large.edit));
@@ -139,8 +139,8 @@ void printFrames(const AllFigures& f) {
   heading("frames, bytes (median / largest)");
   line("title (hexedit: its first screen)", frameBytes(f.small.startup),
        frameBytes(f.large.startup), frameBytes(h.startup));
-  line("first list page / back from the list", count(f.small.listFirst.maxBytes),
-       count(f.small.listReturn.maxBytes));
+  line("first list page", frameBytes(f.small.listFirst), frameBytes(f.large.listFirst));
+  line("back from the list", frameBytes(f.small.listReturn), frameBytes(f.large.listReturn));
   line("whole screen after a change of size", frameBytes(f.small.redraw),
        frameBytes(f.large.redraw), frameBytes(h.redraw));
   line("largest frame of the run", count(largest(f.small)), count(largest(f.large)),

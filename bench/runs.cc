@@ -16,6 +16,7 @@ constexpr int NextRounds = LastWeapon;  // round the table, back to weapon 1
 constexpr int ListRounds = 15 * walks::ListCycle;
 constexpr int EditRounds = 100;
 constexpr int RedrawRounds = 10;
+constexpr int HexeditRowCycle = 200;
 constexpr int HexeditPageCycle = 30;
 constexpr int EditorBurst = 500;
 constexpr int ListBurst = 10 * walks::ListCycle;
@@ -80,18 +81,6 @@ bool open(Sessions& sessions, const std::string& editor, const std::string& hexe
   return startHexedit(*sessions.hexedit);
 }
 
-bool steps(Sessions& sessions, AllFigures& f) {
-  Phase next;
-  if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next)) {
-    return false;
-  }
-  f.small.next = summarize(next.small.frames);
-  f.large.next = summarize(next.large.frames);
-  if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
-  f.floor.rowStep = summarize(next.floor.frames);
-  return true;
-}
-
 void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
   auto stop = [](std::size_t i) { return static_cast<int>(i % walks::ListCycle); };
   e.listFirst = summarizeWhere(frames, [&](std::size_t i) { return stop(i) == 0; });
@@ -103,13 +92,27 @@ void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
   e.listPageCpu = static_cast<double>(cpuOf(frames)) / 1000.0 / pages;
 }
 
-// Takes hexedit's page steps on to the end of their cycle, back to the first byte, unmeasured.
-bool hexeditHome(Sessions& sessions) {
-  for (int i = ListRounds; i % HexeditPageCycle != 0; ++i) {
-    Step step = walks::hexeditPage(*sessions.hexedit, i);
+// Takes hexedit's steps from step `from` on to the end of their cycle, back to the first byte,
+// unmeasured.
+bool hexeditHome(Sessions& sessions, StepOf walk, int from, int cycle) {
+  if (!sessions.hexedit) return true;
+  for (int i = from; i % cycle != 0; ++i) {
+    Step step = walk(*sessions.hexedit, i);
     if (!step.act() || !sessions.hexedit->waitFor(step.done)) return false;
   }
   return sessions.hexedit->waitSettled(QuietGap);
+}
+
+bool steps(Sessions& sessions, AllFigures& f) {
+  Phase next;
+  if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next)) {
+    return false;
+  }
+  f.small.next = summarize(next.small.frames);
+  f.large.next = summarize(next.large.frames);
+  if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
+  f.floor.rowStep = summarize(next.floor.frames);
+  return hexeditHome(sessions, walks::hexeditRow, NextRounds, HexeditRowCycle);
 }
 
 bool list(Sessions& sessions, AllFigures& f) {
@@ -121,7 +124,7 @@ bool list(Sessions& sessions, AllFigures& f) {
   takeList(phase.large.frames, f.large);
   if (!f.hexedit) return true;
   f.hexedit->pageStep = summarize(phase.hexedit.frames);
-  return hexeditHome(sessions);
+  return hexeditHome(sessions, walks::hexeditPage, ListRounds, HexeditPageCycle);
 }
 
 void takeEdit(const std::vector<Frame>& frames, EditorFigures& e) {

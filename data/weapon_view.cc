@@ -38,6 +38,24 @@ WeaponView loadFieldByField(const platform::NationFile* file, const FieldCursor&
   return view;
 }
 
+// The view from the `count` bytes read at offset `first`. A field beyond them is beyond the end of
+// the file: its name is what was read before the end, its value 0, as a read of that field alone
+// would give.
+WeaponView viewIn(const std::uint8_t* bytes, std::size_t count, std::int64_t first,
+                  const FieldCursor& cursor) {
+  auto readable = [&](std::int32_t position) {
+    auto at = static_cast<std::size_t>(position - first);
+    return at < count ? count - at : 0;
+  };
+  WeaponView view;
+  view.name = nameIn(bytes + (cursor.positions[0] - first), readable(cursor.positions[0]));
+  for (int index = 0; index < ValueCount; ++index) {
+    std::int32_t position = cursor.positions[index + 1];
+    view.values[index] = readable(position) > 0 ? bytes[position - first] : 0;
+  }
+  return view;
+}
+
 }  // namespace
 
 // Only the first 15 bytes of a name count, so one read of 15 bytes gives the same name as
@@ -55,25 +73,13 @@ std::int16_t readValue(const platform::NationFile* file, std::int32_t offset) {
   return byte[0];
 }
 
-// A field beyond what the one read brought is beyond the end of the file: its name is what was
-// read before the end, its value 0, as a read of that field alone would give.
 WeaponView loadWeaponView(const platform::NationFile* file, const FieldCursor& cursor) {
   if (file == nullptr) return WeaponView{};
   auto [first, end] = spanOf(cursor);
   if (first < 0 || end - first > LargestSpan) return loadFieldByField(file, cursor);
   std::array<std::uint8_t, LargestSpan> bytes{};
   std::size_t count = file->readAt(first, std::span(bytes.data(), end - first));
-  auto bytesAt = [&](std::int32_t position) {
-    std::size_t at = position - first;
-    return at < count ? count - at : 0;
-  };
-  WeaponView view;
-  view.name = nameIn(bytes.data() + (cursor.positions[0] - first), bytesAt(cursor.positions[0]));
-  for (int index = 0; index < ValueCount; ++index) {
-    std::int32_t position = cursor.positions[index + 1];
-    view.values[index] = bytesAt(position) > 0 ? bytes[position - first] : 0;
-  }
-  return view;
+  return viewIn(bytes.data(), count, first, cursor);
 }
 
 }  // namespace data
