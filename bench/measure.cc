@@ -159,6 +159,8 @@ std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
   return static_cast<double>(after - before) / 1000.0 / count;
 }
 
+namespace {
+
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -166,6 +168,8 @@ double median(std::vector<double> values) {
   if (values.size() % 2 == 1) return values[middle];
   return (values[middle - 1] + values[middle]) / 2;
 }
+
+}  // namespace
 
 FrameSummary summarize(const std::vector<Frame>& frames) {
   std::vector<double> times;
@@ -180,7 +184,6 @@ FrameSummary summarize(const std::vector<Frame>& frames) {
   summary.count = frames.size();
   if (frames.empty()) return summary;
   summary.medianMilliseconds = median(times);
-  summary.minMilliseconds = *std::min_element(times.begin(), times.end());
   summary.medianBytes = median(bytes);
   summary.maxBytes = *std::max_element(bytes.begin(), bytes.end());
   summary.meanCpuMicroseconds = cpu / static_cast<double>(frames.size());

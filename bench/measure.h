@@ -83,13 +83,10 @@ std::optional<Frame> firstFrame(e2e::PtyTerminal& terminal, const std::function<
 std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
                                const std::function<Step(int)>& step);
 
-double median(std::vector<double> values);
-
 // The median latency, median and largest bytes, and mean processor time of frames.
 struct FrameSummary {
   std::size_t count = 0;
   double medianMilliseconds = 0;
-  double minMilliseconds = 0;
   double medianBytes = 0;
   double maxBytes = 0;
   double meanCpuMicroseconds = 0;
