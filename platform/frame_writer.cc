@@ -244,14 +244,21 @@ class FrameWriter {
     return caps_.utf8 ? utf8Glyphs().length[glyph] : 1;
   }
 
+  // Sets a rendition by changing what differs from the one in force, or through sgr0 and the
+  // default rendition where that is shorter or an attribute has to be dropped.
   void setAttribute(std::uint8_t attribute) {
     if (attributeKnown_ && attribute == attribute_) return;
     TerminalStyle now = terminalStyle(attribute_, caps_.depth);
     TerminalStyle wanted = terminalStyle(attribute, caps_.depth);
-    if (!attributeKnown_ || (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
-        (now.reverse && !wanted.reverse)) {
+    TerminalStyle blank = terminalStyle(BlankAttribute, caps_.depth);
+    bool drops = (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
+                 (now.reverse && !wanted.reverse);
+    std::size_t direct =
+        !attributeKnown_ || drops ? Impossible : changeCost(now, wanted, attribute);
+    std::size_t reset = caps_.attributesOff.size() + changeCost(blank, wanted, attribute);
+    if (reset <= direct) {
       resetAttributes();
-      now = terminalStyle(BlankAttribute, caps_.depth);
+      now = blank;
     }
     if (wanted.bold && !now.bold) out_ += caps_.bold;
     if (wanted.blink && !now.blink) out_ += caps_.blink;
@@ -260,6 +267,19 @@ class FrameWriter {
     if (wanted.background != now.background) out_ += caps_.prepared.background[attribute >> 4];
     attribute_ = attribute;
     attributeKnown_ = true;
+  }
+
+  std::size_t changeCost(const TerminalStyle& now, const TerminalStyle& wanted,
+                         std::uint8_t attribute) const {
+    std::size_t cost = 0;
+    if (wanted.bold && !now.bold) cost += caps_.bold.size();
+    if (wanted.blink && !now.blink) cost += caps_.blink.size();
+    if (wanted.reverse && !now.reverse) cost += caps_.reverse.size();
+    if (wanted.foreground != now.foreground)
+      cost += caps_.prepared.foreground[attribute & 15].size();
+    if (wanted.background != now.background)
+      cost += caps_.prepared.background[attribute >> 4].size();
+    return cost;
   }
 
   // sgr0 leaves the terminal in its default rendition, taken as the PC's blank attribute. Where
