@@ -61,10 +61,13 @@ struct StepCpu {
 };
 
 void cpuLines(const StepCpu& c, const char* goalBurst, const char* goalRest) {
+  double burstFloor = c.burstFloor * c.keys;
   line("CPU back to back, us", number(c.burstSmall), number(c.burstLarge), number(c.burstHexedit),
-       number(c.burstFloor * c.keys));
+       number(burstFloor));
   line("  share of hexedit's", ratio(c.burstSmall, c.burstHexedit),
        ratio(c.burstLarge, c.burstHexedit), "", "", goalBurst);
+  line("  above the floor, us", number(c.burstSmall - burstFloor),
+       number(c.burstLarge - burstFloor), number(c.burstHexedit - c.burstFloor));
   double floor = c.restFloor * c.keys;
   line("CPU from rest, us", number(c.restSmall), number(c.restLarge), number(c.restHexedit),
        number(floor));
