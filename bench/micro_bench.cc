@@ -111,22 +111,23 @@ platform::TextConsole weaponScreen(int weapon) {
   return console;
 }
 
-// The frame of an n step: the weapon number and every value change.
+// The frame of an n step: the weapon number and every value change, to weapon 2 and back; the
+// bytes are the mean of both ways.
 void writeNextFrame(benchmark::State& state) {
   platform::TerminalCaps caps = platform::xtermProfile(true);
   std::array<platform::TextConsole, 2> screens = {weaponScreen(1), weaponScreen(2)};
   platform::ShownFrame shown{screens[0], platform::BlankAttribute, false};
   std::string out;
   platform::writeFrame(shown, screens[0], caps, out);
-  std::size_t bytes = 0;
+  double bytes = 0;
   int next = 1;
   for (auto _ : state) {
     out.clear();
     platform::writeFrame(shown, screens[next], caps, out);
-    bytes = out.size();
+    bytes += static_cast<double>(out.size());
     next = 1 - next;
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(writeNextFrame);
 
