@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/frame_pen.h"
 #include "platform/pc_colours.h"
 
 namespace platform {
@@ -15,26 +15,6 @@ constexpr int LastRow = ScreenRows - 1;
 constexpr int LastColumn = ScreenColumns - 1;
 // The cost of a move that cannot be made, larger than any that can.
 constexpr std::size_t Impossible = 1 << 20;
-
-// The UTF-8 bytes of every code page 437 glyph, worked out once.
-struct GlyphTable {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> length{};
-};
-
-const GlyphTable& utf8Glyphs() {
-  static const GlyphTable table = [] {
-    GlyphTable built;
-    for (int byte = 0; byte < 256; ++byte) {
-      std::string text;
-      appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-      std::copy(text.begin(), text.end(), built.bytes[byte].begin());
-      built.length[byte] = static_cast<std::uint8_t>(text.size());
-    }
-    return built;
-  }();
-  return table;
-}
 
 // The byte 0 shows as a blank, so a cell of 0 and one of a space look the same.
 bool sameLook(Cell a, Cell b) {
@@ -74,12 +54,7 @@ class FrameWriter {
  public:
   FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
               std::string& out)
-      : shown_(shown),
-        next_(next),
-        caps_(caps),
-        out_(out),
-        image_(shown.image),
-        glyphs_(utf8Glyphs()) {}
+      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image), pen_(caps, out) {}
 
   void write() {
     if (shown_.known) {
@@ -87,8 +62,7 @@ class FrameWriter {
       row_ = at.row;
       column_ = at.column;
       cursorKnown_ = true;
-      attribute_ = shown_.attribute;
-      attributeKnown_ = true;
+      pen_.assume(shown_.attribute, true);
     } else {
       startFullRedraw();
     }
@@ -102,9 +76,7 @@ class FrameWriter {
   // ---- The whole screen ----
 
   void startFullRedraw() {
-    out_ += caps_.attributesOff;
-    attribute_ = BlankAttribute;
-    attributeKnown_ = !caps_.attributesOff.empty();
+    pen_.reset();
     if (!caps_.utf8) {
       out_ += caps_.enableCharset;
       out_ += caps_.exitCharset;
@@ -120,16 +92,13 @@ class FrameWriter {
   }
 
   void finish() {
-    if (charset_) {
-      out_ += caps_.exitCharset;
-      charset_ = false;
-    }
+    pen_.leaveCharset();
     CursorPosition wanted = next_.cursor();
     int row = std::clamp(wanted.row, 0, LastRow);
     int column = std::clamp(wanted.column, 0, LastColumn);
     moveTo(row, column);
     image_.moveCursor(row, column);
-    shown_.attribute = attribute_;
+    shown_.attribute = pen_.attribute();
     shown_.known = true;
   }
 
@@ -215,7 +184,7 @@ class FrameWriter {
 
   void eraseRest(int row, int column) {
     moveTo(row, column);
-    setAttribute(next_.cell(row, LastColumn).attribute);
+    pen_.set(next_.cell(row, LastColumn).attribute);
     out_ += caps_.clearToLineEnd;
   }
 
@@ -226,8 +195,8 @@ class FrameWriter {
     }
     moveTo(row, column);
     Cell cell = next_.rowCells(row)[column];
-    setAttribute(cell.attribute);
-    putGlyph(cell.glyph);
+    pen_.set(cell.attribute);
+    pen_.glyph(cell.glyph);
     advance();
   }
 
@@ -244,13 +213,13 @@ class FrameWriter {
     Cell corner = next_.cell(LastRow, LastColumn);
     Cell before = next_.cell(LastRow, LastColumn - 1);
     moveTo(LastRow, LastColumn - 1);
-    setAttribute(corner.attribute);
-    putGlyph(corner.glyph);
+    pen_.set(corner.attribute);
+    pen_.glyph(corner.glyph);
     advance();
     moveTo(LastRow, LastColumn - 1);
-    setAttribute(before.attribute);
+    pen_.set(before.attribute);
     out_ += insert.empty() ? caps_.enterInsert : insert;
-    putGlyph(before.glyph);
+    pen_.glyph(before.glyph);
     if (insert.empty()) out_ += caps_.exitInsert;
     advance();
   }
@@ -261,82 +230,6 @@ class FrameWriter {
     drawnFrom_ = std::min(drawnFrom_, column_);
     drawnTo_ = std::max(drawnTo_, column_ + 1);
     if (++column_ > LastColumn) cursorKnown_ = false;
-  }
-
-  // ---- Glyphs and renditions ----
-
-  bool alternate(std::uint8_t glyph) const {
-    return !caps_.utf8 && caps_.alternateGlyph[glyph] != 0;
-  }
-
-  void putGlyph(std::uint8_t glyph) {
-    if (caps_.utf8) {
-      if (glyph >= 0x20 && glyph < 0x7F) {
-        out_ += static_cast<char>(glyph);
-      } else {
-        out_.append(glyphs_.bytes[glyph].data(), glyphs_.length[glyph]);
-      }
-      return;
-    }
-    bool wanted = alternate(glyph);
-    if (wanted != charset_) {
-      out_ += wanted ? caps_.enterCharset : caps_.exitCharset;
-      charset_ = wanted;
-    }
-    out_ += wanted ? caps_.alternateGlyph[glyph] : cp437ToAscii(glyph);
-  }
-
-  std::size_t glyphLength(std::uint8_t glyph) const {
-    return caps_.utf8 ? glyphs_.length[glyph] : 1;
-  }
-
-  // Sets a rendition by changing what differs from the one in force, or through sgr0 and the
-  // default rendition where that is shorter or an attribute has to be dropped.
-  void setAttribute(std::uint8_t attribute) {
-    if (!attributeKnown_ || attribute != attribute_) changeAttribute(attribute);
-  }
-
-  void changeAttribute(std::uint8_t attribute) {
-    TerminalStyle now = terminalStyle(attribute_, caps_.depth);
-    TerminalStyle wanted = terminalStyle(attribute, caps_.depth);
-    TerminalStyle blank = terminalStyle(BlankAttribute, caps_.depth);
-    bool drops = (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
-                 (now.reverse && !wanted.reverse);
-    std::size_t direct =
-        !attributeKnown_ || drops ? Impossible : changeCost(now, wanted, attribute);
-    std::size_t reset = caps_.attributesOff.size() + changeCost(blank, wanted, attribute);
-    if (reset <= direct) {
-      resetAttributes();
-      now = blank;
-    }
-    if (wanted.bold && !now.bold) out_ += caps_.bold;
-    if (wanted.blink && !now.blink) out_ += caps_.blink;
-    if (wanted.reverse && !now.reverse) out_ += caps_.reverse;
-    if (wanted.foreground != now.foreground) out_ += caps_.prepared.foreground[attribute & 15];
-    if (wanted.background != now.background) out_ += caps_.prepared.background[attribute >> 4];
-    attribute_ = attribute;
-    attributeKnown_ = true;
-  }
-
-  std::size_t changeCost(const TerminalStyle& now, const TerminalStyle& wanted,
-                         std::uint8_t attribute) const {
-    std::size_t cost = 0;
-    if (wanted.bold && !now.bold) cost += caps_.bold.size();
-    if (wanted.blink && !now.blink) cost += caps_.blink.size();
-    if (wanted.reverse && !now.reverse) cost += caps_.reverse.size();
-    if (wanted.foreground != now.foreground)
-      cost += caps_.prepared.foreground[attribute & 15].size();
-    if (wanted.background != now.background)
-      cost += caps_.prepared.background[attribute >> 4].size();
-    return cost;
-  }
-
-  // sgr0 leaves the terminal in its default rendition, taken as the PC's blank attribute. Where
-  // it does not plainly leave the alternate set too, rmacs goes first.
-  void resetAttributes() {
-    if (charset_ && !caps_.prepared.attributesOffExitsCharset) out_ += caps_.exitCharset;
-    out_ += caps_.attributesOff;
-    charset_ = false;
   }
 
   // ---- Cursor moves ----
@@ -367,15 +260,15 @@ class FrameWriter {
   // and character set in force. Cells behind the cursor in the row being drawn may be drawn
   // already and are not in the image yet: those are not written again.
   std::size_t textCost(int row, int from, int to, std::size_t limit) const {
-    if (!attributeKnown_ || (row == drawingRow_ && from < drawnTo_ && to > drawnFrom_)) {
+    if (row == drawingRow_ && from < drawnTo_ && to > drawnFrom_) {
       return Impossible;
     }
     std::size_t cost = 0;
     const Cell* cells = image_.rowCells(row);
     for (int column = from; column < to && cost < limit; ++column) {
       Cell cell = cells[column];
-      if (cell.attribute != attribute_ || alternate(cell.glyph) != charset_) return Impossible;
-      cost += glyphLength(cell.glyph);
+      if (!pen_.writesAsItIs(cell)) return Impossible;
+      cost += pen_.glyphLength(cell.glyph);
     }
     return cost;
   }
@@ -498,7 +391,7 @@ class FrameWriter {
 
   void rewrite(int row, int from, int to) {
     const Cell* cells = image_.rowCells(row);
-    for (int column = from; column < to; ++column) putGlyph(cells[column].glyph);
+    for (int column = from; column < to; ++column) pen_.glyph(cells[column].glyph);
   }
 
   ShownFrame& shown_;
@@ -506,13 +399,10 @@ class FrameWriter {
   const TerminalCaps& caps_;
   std::string& out_;
   TextConsole& image_;
-  const GlyphTable& glyphs_;
+  FramePen pen_;
   int row_ = 0;
   int column_ = 0;
   bool cursorKnown_ = false;
-  std::uint8_t attribute_ = BlankAttribute;
-  bool attributeKnown_ = false;
-  bool charset_ = false;
   bool everyCell_ = false;
   bool cornerLeft_ = false;  // the bottom-right cell could not be written
   int drawingRow_ = -1;      // the row whose cells go out now, copied to the image after
