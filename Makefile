@@ -33,7 +33,11 @@ test: build build-asan
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j4
 
+# The benchmarks need packages of their own; CMake is run again to find Google Benchmark.
 bench: build
+	@scripts/packages.sh bench
+	cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD)
 	bench/run.sh $(BUILD)
 
 # Runs every fuzz target for a minute (clang with libFuzzer, its own build folder).

@@ -1,6 +1,6 @@
 // Benchmarks of the built editor on a pseudo-terminal of 80x25, read back through libvterm, on
 // nation files of 7 KB and of 100 MB, beside Debian's hexedit on a file of the same size and
-// beside the floor, a raw-mode echo of each key. Prints one Markdown table with the goals.
+// beside the floor, a raw-mode echo of each key. Prints the figures as plain text with the goals.
 //
 // usage: editor_bench PATH_TO_WEAPON_EDITOR PATH_TO_RAW_ECHO
 
@@ -8,8 +8,9 @@
 #include <string>
 
 #include "bench/game.h"
-#include "bench/report.h"
+#include "bench/print.h"
 #include "bench/runs.h"
+#include "bench/tool_runs.h"
 
 namespace {
 
@@ -29,26 +30,13 @@ bool measureWaits(const std::string& editor, const std::string& hexedit, const s
   return true;
 }
 
-// Tools that are missing leave their cells empty.
-void measureUnderTools(const std::string& editor, const std::string& hexedit, AllFigures& figures) {
+// Without valgrind the figures stay empty.
+void measureInstructions(const std::string& editor, const std::string& hexedit,
+                         AllFigures& figures) {
   progress("instructions under callgrind");
   figures.instructionsSmall = bench::editorInstructionsPerStep(editor, NationSize::Small);
   figures.instructionsLarge = bench::editorInstructionsPerStep(editor, NationSize::Large);
   figures.hexeditInstructions = bench::hexeditInstructionsPerRow(hexedit);
-  progress("system calls under strace");
-  figures.callsSmall = bench::editSystemCalls(editor, NationSize::Small);
-  figures.callsLarge = bench::editSystemCalls(editor, NationSize::Large);
-}
-
-void printDetails(const AllFigures& figures, const bench::Table& table) {
-  if (figures.callsSmall) {
-    std::printf("\nSystem calls of an edit, 7 KB files: %s\n", figures.callsSmall->byName.c_str());
-  }
-  if (figures.callsLarge) {
-    std::printf("System calls of an edit, 100 MB files: %s\n", figures.callsLarge->byName.c_str());
-  }
-  std::printf("\nGoals not met:%s\n", table.unmet().empty() ? " none" : "");
-  for (const std::string& measure : table.unmet()) std::printf("  - %s\n", measure.c_str());
 }
 
 }  // namespace
@@ -68,9 +56,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "editor_bench: a program did not show the expected frames\n");
     return 1;
   }
-  measureUnderTools(editor, hexedit, figures);
-  bench::Table table = bench::buildTable(figures);
-  table.print(stdout);
-  printDetails(figures, table);
+  measureInstructions(editor, hexedit, figures);
+  bench::printFigures(figures);
   return 0;
 }

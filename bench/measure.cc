@@ -57,6 +57,27 @@ void readStatus(pid_t pid, ProcessCounters& counters) {
 
 }  // namespace
 
+Memory readMemory(pid_t pid) {
+  Memory memory;
+  memory.peakKilobytes = readCounters(pid).peakKilobytes;
+  std::ifstream file(procPath(pid, "smaps_rollup"));
+  long privateKilobytes = 0;
+  int privateFound = 0;
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    std::string key;
+    long value = 0;
+    if (!(fields >> key >> value)) continue;  // the first line names the range
+    if (key == "Pss:") memory.pssKilobytes = value;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") {
+      privateKilobytes += value;
+      ++privateFound;
+    }
+  }
+  if (privateFound == 2) memory.privateKilobytes = privateKilobytes;
+  return memory;
+}
+
 ProcessCounters readCounters(pid_t pid) {
   ProcessCounters counters;
   counters.ticks = statTicks(pid);
@@ -126,12 +147,19 @@ std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
   long long before = readCounters(terminal.pid()).nanoseconds;
   for (int index = 0; index < count; ++index) {
     Step next = step(index);
-    if (!next.act() || !terminal.waitFor(next.done)) return std::nullopt;
+    std::size_t before = terminal.output().size();
+    auto more = [&] { return terminal.output().size() > before; };
+    // A list page shows the same prompt as the page before: its frame has come once output has.
+    if (!next.act() || !terminal.waitFor(more) || !terminal.waitFor(next.done)) {
+      return std::nullopt;
+    }
   }
   readToQuiet(terminal, e2e::Clock::now());
   long long after = readCounters(terminal.pid()).nanoseconds;
   return static_cast<double>(after - before) / 1000.0 / count;
 }
+
+namespace {
 
 double median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -140,6 +168,8 @@ double median(std::vector<double> values) {
   if (values.size() % 2 == 1) return values[middle];
   return (values[middle - 1] + values[middle]) / 2;
 }
+
+}  // namespace
 
 FrameSummary summarize(const std::vector<Frame>& frames) {
   std::vector<double> times;
@@ -154,7 +184,6 @@ FrameSummary summarize(const std::vector<Frame>& frames) {
   summary.count = frames.size();
   if (frames.empty()) return summary;
   summary.medianMilliseconds = median(times);
-  summary.minMilliseconds = *std::min_element(times.begin(), times.end());
   summary.medianBytes = median(bytes);
   summary.maxBytes = *std::max_element(bytes.begin(), bytes.end());
   summary.meanCpuMicroseconds = cpu / static_cast<double>(frames.size());

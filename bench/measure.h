@@ -27,6 +27,17 @@ struct ProcessCounters {
   long peakKilobytes = -1;         // peak resident memory, VmHWM (/proc/PID/status)
 };
 
+// What a process holds in memory now, from /proc/PID/smaps_rollup and /proc/PID/status; -1
+// where it cannot be read.
+struct Memory {
+  long privateKilobytes = -1;  // Private_Clean plus Private_Dirty
+  long pssKilobytes = -1;      // its share of every page it maps
+  long peakKilobytes = -1;     // VmHWM
+};
+
+Memory readMemory(pid_t pid);
+
+// What the kernel counts now; -1 in the fields it cannot read.
 ProcessCounters readCounters(pid_t pid);
 
 // What one action brought: the time from the action (a key written, a change of size) to the
@@ -67,17 +78,15 @@ bool interleave(const std::vector<Walk*>& walks, int rounds);
 std::optional<Frame> firstFrame(e2e::PtyTerminal& terminal, const std::function<bool()>& done);
 
 // The mean processor time of a step, in microseconds, over `count` steps each taken as soon as
-// the one before has shown, so that the program is never idle long; nothing if one did not.
+// the one before has brought output and shown what it should, so that the program is never idle
+// long; nothing if one did not.
 std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
                                const std::function<Step(int)>& step);
-
-double median(std::vector<double> values);
 
 // The median latency, median and largest bytes, and mean processor time of frames.
 struct FrameSummary {
   std::size_t count = 0;
   double medianMilliseconds = 0;
-  double minMilliseconds = 0;
   double medianBytes = 0;
   double maxBytes = 0;
   double meanCpuMicroseconds = 0;

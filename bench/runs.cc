@@ -12,15 +12,19 @@ namespace bench {
 
 namespace {
 
-constexpr int NextRounds = 200;
-constexpr int LastRounds = 100;
+constexpr int NextRounds = LastWeapon;  // round the table, back to weapon 1
 constexpr int ListRounds = 15 * walks::ListCycle;
 constexpr int EditRounds = 100;
 constexpr int RedrawRounds = 10;
+constexpr int HexeditRowCycle = 200;
 constexpr int HexeditPageCycle = 30;
 constexpr int EditorBurst = 500;
+constexpr int ListBurst = 10 * walks::ListCycle;
+constexpr int EditBurst = 100;
 constexpr int HexeditBurst = 200;
+constexpr int HexeditPageBurst = 4 * HexeditPageCycle;
 constexpr int FloorBurst = 200;
+constexpr double PagesPerListCycle = walks::ListCycle - 1;
 
 using StepOf = Step (*)(e2e::PtyTerminal&, int);
 using Terminal = std::unique_ptr<e2e::PtyTerminal>;
@@ -77,37 +81,6 @@ bool open(Sessions& sessions, const std::string& editor, const std::string& hexe
   return startHexedit(*sessions.hexedit);
 }
 
-bool steps(Sessions& sessions, AllFigures& f) {
-  Phase next, last;
-  if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next) ||
-      !runPhase(sessions, walks::last, nullptr, nullptr, LastRounds, last)) {
-    return false;
-  }
-  f.small.next = summarize(next.small.frames);
-  f.large.next = summarize(next.large.frames);
-  if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
-  f.floor.rowStep = summarize(next.floor.frames);
-  f.small.last = summarize(last.small.frames);
-  f.large.last = summarize(last.large.frames);
-  return true;
-}
-
-void takeSelect(const Phase& phase, AllFigures& f) {
-  auto even = [](std::size_t i) { return i % 2 == 0; };
-  auto odd = [](std::size_t i) { return i % 2 == 1; };
-  f.small.selectPrompt = summarizeWhere(phase.small.frames, even);
-  f.small.select = summarizeWhere(phase.small.frames, odd);
-  f.large.selectPrompt = summarizeWhere(phase.large.frames, even);
-  f.large.select = summarizeWhere(phase.large.frames, odd);
-}
-
-bool select(Sessions& sessions, AllFigures& f) {
-  Phase phase;
-  if (!runPhase(sessions, walks::select, nullptr, nullptr, walks::SelectCycle, phase)) return false;
-  takeSelect(phase, f);
-  return true;
-}
-
 void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
   auto stop = [](std::size_t i) { return static_cast<int>(i % walks::ListCycle); };
   e.listFirst = summarizeWhere(frames, [&](std::size_t i) { return stop(i) == 0; });
@@ -115,17 +88,31 @@ void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
       frames, [&](std::size_t i) { return stop(i) > 0 && stop(i) < walks::ListCycle - 1; });
   e.listReturn =
       summarizeWhere(frames, [&](std::size_t i) { return stop(i) == walks::ListCycle - 1; });
-  double pages = static_cast<double>(frames.size()) * (walks::ListCycle - 1) / walks::ListCycle;
-  e.listPageCpuMicroseconds = static_cast<double>(cpuOf(frames)) / 1000.0 / pages;
+  double pages = static_cast<double>(frames.size()) * PagesPerListCycle / walks::ListCycle;
+  e.listPageCpu = static_cast<double>(cpuOf(frames)) / 1000.0 / pages;
 }
 
-// Takes hexedit's page steps on to the end of their cycle, back to the first byte, unmeasured.
-bool hexeditHome(Sessions& sessions) {
-  for (int i = ListRounds; i % HexeditPageCycle != 0; ++i) {
-    Step step = walks::hexeditPage(*sessions.hexedit, i);
+// Takes hexedit's steps from step `from` on to the end of their cycle, back to the first byte,
+// unmeasured.
+bool hexeditHome(Sessions& sessions, StepOf walk, int from, int cycle) {
+  if (!sessions.hexedit) return true;
+  for (int i = from; i % cycle != 0; ++i) {
+    Step step = walk(*sessions.hexedit, i);
     if (!step.act() || !sessions.hexedit->waitFor(step.done)) return false;
   }
   return sessions.hexedit->waitSettled(QuietGap);
+}
+
+bool steps(Sessions& sessions, AllFigures& f) {
+  Phase next;
+  if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next)) {
+    return false;
+  }
+  f.small.next = summarize(next.small.frames);
+  f.large.next = summarize(next.large.frames);
+  if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
+  f.floor.rowStep = summarize(next.floor.frames);
+  return hexeditHome(sessions, walks::hexeditRow, NextRounds, HexeditRowCycle);
 }
 
 bool list(Sessions& sessions, AllFigures& f) {
@@ -137,13 +124,13 @@ bool list(Sessions& sessions, AllFigures& f) {
   takeList(phase.large.frames, f.large);
   if (!f.hexedit) return true;
   f.hexedit->pageStep = summarize(phase.hexedit.frames);
-  return hexeditHome(sessions);
+  return hexeditHome(sessions, walks::hexeditPage, ListRounds, HexeditPageCycle);
 }
 
 void takeEdit(const std::vector<Frame>& frames, EditorFigures& e) {
   e.editPrompt = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 0; });
   e.edit = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 1; });
-  e.editCpuMicroseconds = static_cast<double>(cpuOf(frames)) / 1000.0 / (frames.size() / 2.0);
+  e.editCpu = static_cast<double>(cpuOf(frames)) / 1000.0 / (frames.size() / 2.0);
 }
 
 Step editorResize(e2e::PtyTerminal& terminal, int i) {
@@ -168,26 +155,36 @@ bool editAndRedraw(Sessions& sessions, AllFigures& f) {
   return true;
 }
 
-// The burst's CPU per step, then the peak memory after everything the program did.
-bool burstAndPeak(e2e::PtyTerminal& terminal, StepOf step, int count, double& microseconds,
-                  long& peakKilobytes) {
+// The CPU of `count` steps back to back, divided by `per`.
+bool burst(e2e::PtyTerminal& terminal, StepOf step, int count, double per, double& microseconds) {
   std::optional<double> cpu =
       burstCpu(terminal, count, [&terminal, step](int i) { return step(terminal, i); });
-  if (cpu) microseconds = *cpu;
-  peakKilobytes = readCounters(terminal.pid()).peakKilobytes;
+  if (cpu) microseconds = *cpu * count / per;
   return cpu.has_value();
 }
 
+// Edits and list walks first: both start on weapon 1, where the n steps leave the editor only
+// after a whole round of the table.
+bool editorBursts(e2e::PtyTerminal& terminal, EditorFigures& e) {
+  bool done = burst(terminal, walks::edit, EditBurst, EditBurst / 2.0, e.burstEditCpu) &&
+              burst(terminal, walks::list, ListBurst,
+                    ListBurst / walks::ListCycle * PagesPerListCycle, e.burstListPageCpu) &&
+              burst(terminal, walks::next, EditorBurst, EditorBurst, e.burstNextCpu);
+  e.memory = readMemory(terminal.pid());
+  return done;
+}
+
 bool bursts(Sessions& sessions, AllFigures& f) {
-  bool done = burstAndPeak(*sessions.small, walks::next, EditorBurst,
-                           f.small.burstNextCpuMicroseconds, f.small.peakKilobytes) &&
-              burstAndPeak(*sessions.large, walks::next, EditorBurst,
-                           f.large.burstNextCpuMicroseconds, f.large.peakKilobytes) &&
-              burstAndPeak(*sessions.floor, walks::echo, FloorBurst,
-                           f.floor.burstRowCpuMicroseconds, f.floor.peakKilobytes);
+  bool done = editorBursts(*sessions.small, f.small) && editorBursts(*sessions.large, f.large) &&
+              burst(*sessions.floor, walks::echo, FloorBurst, FloorBurst, f.floor.burstRowCpu);
+  f.floor.memory = readMemory(sessions.floor->pid());
   if (!done || !f.hexedit) return done;
-  return burstAndPeak(*sessions.hexedit, walks::hexeditRow, HexeditBurst,
-                      f.hexedit->burstRowCpuMicroseconds, f.hexedit->peakKilobytes);
+  done = burst(*sessions.hexedit, walks::hexeditPage, HexeditPageBurst, HexeditPageBurst,
+               f.hexedit->burstPageCpu) &&
+         burst(*sessions.hexedit, walks::hexeditRow, HexeditBurst, HexeditBurst,
+               f.hexedit->burstRowCpu);
+  f.hexedit->memory = readMemory(sessions.hexedit->pid());
+  return done;
 }
 
 }  // namespace
@@ -199,8 +196,7 @@ bool measurePrograms(const std::string& editor, const std::string& hexedit, cons
   Sessions sessions;
   std::fprintf(stderr, "editor_bench: steps, the list, edits and redraws, side by side\n");
   return open(sessions, editor, hexedit, echo) && steps(sessions, figures) &&
-         select(sessions, figures) && list(sessions, figures) && editAndRedraw(sessions, figures) &&
-         bursts(sessions, figures);
+         list(sessions, figures) && editAndRedraw(sessions, figures) && bursts(sessions, figures);
 }
 
 }  // namespace bench

@@ -17,8 +17,8 @@ namespace {
 
 constexpr const char* Valgrind = "/usr/bin/valgrind";
 constexpr const char* ToolOutput = "callgrind.out";
-constexpr int CallgrindSteps = 500;
-constexpr int HexeditRows = 200;  // within the file
+constexpr int CallgrindSteps = LastWeapon;  // and twice as many
+constexpr int HexeditRows = 200;            // twice as many lie within the file
 // Programs under valgrind start and run many times slower.
 constexpr e2e::Milliseconds ToolTimeout{60000};
 
@@ -66,10 +66,10 @@ std::optional<double> countedRun(e2e::SessionOptions options, std::string_view k
 }
 
 std::optional<double> perStep(const std::function<std::optional<double>(int)>& run, int steps) {
-  std::optional<double> none = run(0);
-  std::optional<double> many = run(steps);
-  if (!none || !many) return std::nullopt;
-  return (*many - *none) / steps;
+  std::optional<double> some = run(steps);
+  std::optional<double> twice = run(2 * steps);
+  if (!some || !twice) return std::nullopt;
+  return (*twice - *some) / steps;
 }
 
 bool toEditorWeaponScreen(e2e::PtyTerminal& terminal, NationSize size) {

@@ -40,17 +40,6 @@ Step next(e2e::PtyTerminal& terminal, int i) {
   return showing(terminal, "n", 1 + (i + 1) % LastWeapon);
 }
 
-Step last(e2e::PtyTerminal& terminal, int i) {
-  return showing(terminal, "l", 200 - i);
-}
-
-Step select(e2e::PtyTerminal& terminal, int i) {
-  int round = (i % SelectCycle) / 2;
-  if (i % 2 == 0) return rowSays(terminal, "s", 22, "Enter Weapon Number");
-  int weapon = round == SelectCycle / 2 - 1 ? 1 : 1 + (round * 97 + 50) % LastWeapon;
-  return showing(terminal, std::to_string(weapon) + "\r", weapon);
-}
-
 Step list(e2e::PtyTerminal& terminal, int i) {
   int stop = i % ListCycle;
   if (stop == 0) return rowSays(terminal, "v", 22, ListPrompt);

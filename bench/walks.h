@@ -8,12 +8,6 @@ namespace bench::walks {
 
 // The editor from weapon 1: n, on to weapon 2 + i (after 245 comes 1).
 Step next(e2e::PtyTerminal& terminal, int i);
-// The editor from weapon 201: l, back to weapon 200 - i (for i below 200).
-Step last(e2e::PtyTerminal& terminal, int i);
-// s and a number, in turn (i even: s, to its prompt; odd: the number and Enter, to the weapon);
-// every 40th number is 1, so that 80 steps end on weapon 1.
-Step select(e2e::PtyTerminal& terminal, int i);
-inline constexpr int SelectCycle = 80;
 // On weapon 1: v, a key at each of the 11 stops that turn the page, and a key at the last stop.
 Step list(e2e::PtyTerminal& terminal, int i);
 inline constexpr int ListCycle = 13;

@@ -23,7 +23,8 @@ std::string readName(const platform::NationFile* file, std::int32_t offset);
 // Reads a one-byte value at an offset, 0 to 255; 0 when no byte can be read or no file is open.
 std::int16_t readValue(const platform::NationFile* file, std::int32_t offset);
 
-// Reads the twelve fields at the cursor, one positioned read each.
+// Reads the twelve fields at the cursor with one positioned read of the span they cover; fields
+// beyond the end of the file read as the empty name and 0. No file gives the empty view.
 WeaponView loadWeaponView(const platform::NationFile* file, const FieldCursor& cursor);
 
 }  // namespace data

@@ -60,22 +60,60 @@ TEST(WeaponView, NameSlots) {
   }
 }
 
+// A file cut short at each place that matters: every field at or beyond the end reads as what a
+// read of that field alone gives, the characters before the end for the name and 0 for a value.
 TEST(WeaponView, FilesCutShort) {
-  auto bytes = tableBytes();
-  putText(bytes, 15, "Bazooka");
-  bytes[fieldOffset(WeaponFields[1], 1)] = 9;
-
-  auto middleOfName = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 19);  // "Bazo"
-  WeaponView cut = loadFrom(middleOfName, 1);
-  EXPECT_EQ(cut.name, "Bazo");
-  EXPECT_EQ(cut.values, (std::array<std::int16_t, ValueCount>{}));
-
-  auto beforeSize = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4501);
-  EXPECT_EQ(loadFrom(beforeSize, 1).values[0], 0);
-  auto justSize = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4502);
-  EXPECT_EQ(loadFrom(justSize, 1).values[0], 9);
-
-  EXPECT_EQ(loadFrom({}, 1), WeaponView{});
+  using Values = std::array<std::int16_t, ValueCount>;
+  struct Case {
+    const char* what;
+    std::int32_t weapon;
+    std::size_t length;  // of the file, cut from the table below
+    std::string name;
+    Values values;
+  };
+  // Weapon n's name is "Bazooka" and its value k (1 to 11) is k + n % 100: the fields of
+  // weapon 1 in the order of the file are its name at 15, unknownA 3751, unknownB 4251,
+  // projectileSize 4501, unknownAp 4752, apValue 4753, heValue 5252, accuracy 5751, range 6001,
+  // unknownC 6251, hvapValue 6501, heatValue 6751.
+  const Case cases[] = {
+      {"empty file", 1, 0, "", {}},
+      {"cut at the name", 1, 15, "", {}},
+      {"cut in the middle of the name", 1, 19, "Bazo", {}},
+      {"cut just before unknownA", 1, 3751, "Bazooka", {}},
+      {"cut just after unknownA", 1, 3752, "Bazooka", {0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0}},
+      {"cut just before projectileSize", 1, 4501, "Bazooka", {0, 0, 0, 0, 0, 0, 0, 0, 10, 11, 0}},
+      {"cut just after projectileSize", 1, 4502, "Bazooka", {2, 0, 0, 0, 0, 0, 0, 0, 10, 11, 0}},
+      {"cut between unknownAp and apValue",
+       1,
+       4753,
+       "Bazooka",
+       {2, 3, 0, 0, 0, 0, 0, 0, 10, 11, 0}},
+      {"cut just after range", 1, 6002, "Bazooka", {2, 3, 4, 5, 6, 7, 0, 0, 10, 11, 0}},
+      {"cut just before heatValue", 1, 6751, "Bazooka", {2, 3, 4, 5, 6, 7, 8, 0, 10, 11, 12}},
+      {"cut just after heatValue", 1, 6752, "Bazooka", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"last weapon, cut just before its heatValue",
+       245,
+       6995,
+       "Bazooka",
+       {46, 47, 48, 49, 50, 51, 52, 0, 54, 55, 56}},
+      {"last weapon, whole table",
+       245,
+       7000,
+       "Bazooka",
+       {46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = tableBytes();
+    putText(bytes, fieldOffset(WeaponFields[0], c.weapon), "Bazooka");
+    for (int index = 1; index < FieldCount; ++index) {
+      bytes[fieldOffset(WeaponFields[index], c.weapon)] =
+          static_cast<std::uint8_t>(index + c.weapon % 100);
+    }
+    bytes.resize(c.length);
+    WeaponView view = loadFrom(bytes, c.weapon);
+    EXPECT_EQ(view.name, c.name) << c.what;
+    EXPECT_EQ(view.values, c.values) << c.what;
+  }
 }
 
 TEST(WeaponView, NoFileGivesTheEmptyNameAndZeros) {

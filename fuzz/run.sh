@@ -16,7 +16,8 @@ fi
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
-  targets=(key_decoder_fuzz number_parse_fuzz console_output_fuzz weapon_read_fuzz import_fuzz)
+  targets=(key_decoder_fuzz number_parse_fuzz console_output_fuzz weapon_read_fuzz import_fuzz
+    frame_writer_fuzz)
 build="build-fuzz"
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -32,6 +33,7 @@ target_options() {
     console_output_fuzz) echo "-max_len=1024" ;;
     weapon_read_fuzz) echo "-max_len=8200" ;;
     import_fuzz) echo "-max_len=16384" ;;
+    frame_writer_fuzz) echo "-max_len=2048" ;;
     *) ;;
   esac
 }

@@ -1,7 +1,8 @@
 // Fuzz target of the reading of names and values: random nation file contents and lengths and
 // a random weapon 1 to 245. Every read agrees with a plain model of the file's bytes, a name is
 // never longer than 15 bytes nor holds a zero byte, and the field cursor lies where the weapon
-// table puts the weapon's fields.
+// table puts the weapon's fields. The view of a weapon, read in one go, agrees with reading each
+// field on its own.
 //
 // Input: the weapon (2 bytes), the file length (2 bytes, at most 8000), where the data starts
 // (2 bytes), the byte that fills the rest of the file, then the data.
@@ -128,6 +129,23 @@ void checkView(const platform::NationFile* file, const Bytes& bytes, std::int32_
   }
 }
 
+// A cursor whose entries lie around the end of the file and the start of the data, near or far
+// apart, reads as each field read on its own: the one read of their span gives the same.
+void checkViewNearEnds(const platform::NationFile& file, const FileImage& image) {
+  auto length = static_cast<std::int32_t>(image.bytes.size());
+  auto start = static_cast<std::int32_t>(image.start);
+  data::FieldCursor cursor;
+  for (int field = 0; field < data::FieldCount; ++field) {
+    cursor.positions[field] = (field % 2 == 0 ? length : start) - field;
+  }
+  data::WeaponView view = data::loadWeaponView(&file, cursor);
+  require(view.name == data::readName(&file, cursor.positions[0]), "a name near the end");
+  for (int value = 0; value < data::ValueCount; ++value) {
+    require(view.values[value] == data::readValue(&file, cursor.positions[value + 1]),
+            "a value near the end");
+  }
+}
+
 // Without a file every name is empty and every value 0.
 void checkNoFile(std::int32_t weapon, std::int32_t offset) {
   require(data::readName(nullptr, offset).empty(), "no file gives the empty name");
@@ -163,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   checkCursor(weapon);
   checkView(&*file, image.bytes, weapon);
   checkReadsNearEnds(*file, image);
+  checkViewNearEnds(*file, image);
   checkNoFile(weapon, static_cast<std::int32_t>(image.start));
   return 0;
 }

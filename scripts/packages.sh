@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the project needs are installed.
+# Makes sure the Debian packages the project needs are installed; with the argument `bench`,
+# those that `make bench` needs beyond them.
 # As root it installs what is missing with apt-get; as any other user it prints
 # the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make
-  libncurses-dev libgtest-dev libgmock-dev libvterm-dev
-  libbenchmark-dev ncurses-term strace
-  hexedit valgrind
+  libncurses-dev libgtest-dev libvterm-dev
+  ncurses-term
   libcli11-dev nlohmann-json3-dev
   clang libclang-rt-dev
 )
+# The benchmarks: Google Benchmark, the peer and the tools they run.
+bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
+[[ ${1:-} == bench ]] && packages=("${bench_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

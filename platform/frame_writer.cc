@@ -1,0 +1,420 @@
+#include "platform/frame_writer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/frame_pen.h"
+#include "platform/pc_colours.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int LastRow = ScreenRows - 1;
+constexpr int LastColumn = ScreenColumns - 1;
+// The cost of a move that cannot be made, larger than any that can.
+constexpr std::size_t Impossible = 1 << 20;
+
+// The byte 0 shows as a blank, so a cell of 0 and one of a space look the same.
+bool sameLook(Cell a, Cell b) {
+  if (a.attribute != b.attribute) return false;
+  auto shown = [](std::uint8_t glyph) { return glyph == 0 ? std::uint8_t{' '} : glyph; };
+  return a.glyph == b.glyph || shown(a.glyph) == shown(b.glyph);
+}
+
+static_assert(sizeof(Cell) == 2, "rows are compared as memory");
+bool sameRow(const Cell* a, const Cell* b) {
+  return std::memcmp(a, b, sizeof(Cell) * ScreenColumns) == 0;
+}
+
+bool isBlank(Cell cell) {
+  return cell.glyph == ' ' || cell.glyph == 0;
+}
+
+std::size_t digitCount(int value) {
+  if (value >= 0 && value < 10) return 1;
+  if (value >= 10 && value < 100) return 2;
+  std::size_t count = value < 0 ? 2 : 1;
+  for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++count;
+  return count;
+}
+
+// The horizontal moves, cheapest first where they cost the same.
+enum class Move { Stay, Text, StepRight, ParmRight, StepLeft, ParmLeft, Column, Return };
+
+struct Plan {
+  Move move = Move::Stay;
+  std::size_t cost = 0;
+  Move afterReturn = Move::Stay;  // the move right from column 0 that follows a Return
+};
+
+// One frame: the state of the terminal as the bytes go out, and the choices that keep them few.
+class FrameWriter {
+ public:
+  FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
+              std::string& out)
+      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image), pen_(caps, out) {}
+
+  void write() {
+    if (shown_.known) {
+      CursorPosition at = image_.cursor();
+      row_ = at.row;
+      column_ = at.column;
+      cursorKnown_ = true;
+      pen_.assume(shown_.attribute, true);
+    } else {
+      startFullRedraw();
+    }
+    for (int row = 0; row < ScreenRows; ++row) {
+      if (everyCell_ || !sameRow(image_.rowCells(row), next_.rowCells(row))) drawRow(row);
+    }
+    finish();
+  }
+
+ private:
+  // ---- The whole screen ----
+
+  void startFullRedraw() {
+    pen_.reset();
+    if (!caps_.utf8) {
+      out_ += caps_.enableCharset;
+      out_ += caps_.exitCharset;
+    }
+    image_.blankAll();
+    if (caps_.clearScreen.empty()) {
+      everyCell_ = true;  // nothing can be assumed of any cell: each is written
+      return;
+    }
+    out_ += caps_.clearScreen;
+    row_ = column_ = 0;
+    cursorKnown_ = true;
+  }
+
+  void finish() {
+    pen_.leaveCharset();
+    CursorPosition wanted = next_.cursor();
+    int row = std::clamp(wanted.row, 0, LastRow);
+    int column = std::clamp(wanted.column, 0, LastColumn);
+    moveTo(row, column);
+    image_.moveCursor(row, column);
+    shown_.attribute = pen_.attribute();
+    shown_.known = true;
+  }
+
+  // ---- One row ----
+
+  bool differs(int row, int column) const {
+    return everyCell_ || !sameLook(image_.rowCells(row)[column], next_.rowCells(row)[column]);
+  }
+
+  // Cells are looked at four at a time (eight bytes), as rows mostly hold what they held.
+  static bool sameFour(const Cell* a, const Cell* b) {
+    return std::memcmp(a, b, 4 * sizeof(Cell)) == 0;
+  }
+
+  int firstDifference(int row) const {
+    const Cell* shown = image_.rowCells(row);
+    const Cell* next = next_.rowCells(row);
+    int column = 0;
+    if (!everyCell_) {
+      while (column < ScreenColumns && sameFour(shown + column, next + column)) column += 4;
+    }
+    while (column < ScreenColumns && !differs(row, column)) ++column;
+    return column;
+  }
+
+  int lastDifference(int row, int first) const {
+    const Cell* shown = image_.rowCells(row);
+    const Cell* next = next_.rowCells(row);
+    int end = ScreenColumns;
+    if (!everyCell_) {
+      while (end - 4 > first && sameFour(shown + end - 4, next + end - 4)) end -= 4;
+    }
+    int last = end - 1;
+    while (last >= first && !differs(row, last)) --last;
+    return last;
+  }
+
+  // Where the row's trailing blanks can be erased with el instead of written (80: nowhere).
+  int eraseStart(int row, int first, int last) const {
+    if (caps_.clearToLineEnd.empty()) return ScreenColumns;
+    const Cell* cells = next_.rowCells(row);
+    std::uint8_t attribute = cells[LastColumn].attribute;
+    // The last changed cell must be one of the trailing blanks, or there is nothing to erase.
+    if (!isBlank(cells[last]) || cells[last].attribute != attribute) return ScreenColumns;
+    int start = ScreenColumns;
+    while (start > 0 && isBlank(cells[start - 1]) && cells[start - 1].attribute == attribute) {
+      --start;
+    }
+    if (start > last || !canErase(attribute)) return ScreenColumns;
+    start = std::max(start, first);
+    while (start <= last && !differs(row, start)) ++start;
+    std::size_t changed = 0;
+    for (int column = start; column <= last; ++column) changed += differs(row, column) ? 1 : 0;
+    return changed >= caps_.clearToLineEnd.size() ? start : ScreenColumns;
+  }
+
+  // el blanks in the current background where the terminal has bce, otherwise in the default
+  // one; reverse video is left out, as terminals differ in whether erased cells take it.
+  bool canErase(std::uint8_t attribute) const {
+    TerminalStyle style = terminalStyle(attribute, caps_.depth);
+    if (style.reverse) return false;
+    return caps_.backColourErase ||
+           style.background == terminalStyle(BlankAttribute, caps_.depth).background;
+  }
+
+  void drawRow(int row) {
+    drawingRow_ = row;
+    drawnFrom_ = ScreenColumns;
+    drawnTo_ = 0;
+    int first = firstDifference(row);
+    int last = lastDifference(row, first);
+    int erase = first < ScreenColumns ? eraseStart(row, first, last) : ScreenColumns;
+    for (int column = first; column <= last && column < erase; ++column) {
+      if (differs(row, column)) drawCell(row, column);
+    }
+    if (erase < ScreenColumns) eraseRest(row, erase);
+    // Every cell now looks as in the next image, but a bottom-right cell left as it was.
+    Cell corner = image_.cell(row, LastColumn);
+    image_.copyRow(next_, row);
+    if (cornerLeft_) image_.storeCell(row, LastColumn, corner.glyph, corner.attribute);
+    drawingRow_ = -1;
+  }
+
+  void eraseRest(int row, int column) {
+    moveTo(row, column);
+    pen_.set(next_.cell(row, LastColumn).attribute);
+    out_ += caps_.clearToLineEnd;
+  }
+
+  void drawCell(int row, int column) {
+    if (row == LastRow && column == LastColumn && caps_.autoMargins && !caps_.eatNewlineGlitch) {
+      drawBottomRight();
+      return;
+    }
+    moveTo(row, column);
+    Cell cell = next_.rowCells(row)[column];
+    pen_.set(cell.attribute);
+    pen_.glyph(cell.glyph);
+    advance();
+  }
+
+  // On a terminal that wraps (and so scrolls) as soon as the last column of the last row is
+  // written, that cell's glyph is written one to the left and pushed into place by inserting
+  // the glyph of column 78 before it. Without a way to insert, the cell is left as it is.
+  void drawBottomRight() {
+    const std::string& insert = caps_.prepared.insertOne;
+    bool insertMode = !caps_.enterInsert.empty() && !caps_.exitInsert.empty();
+    if (insert.empty() && !insertMode) {
+      cornerLeft_ = true;
+      return;
+    }
+    Cell corner = next_.cell(LastRow, LastColumn);
+    Cell before = next_.cell(LastRow, LastColumn - 1);
+    moveTo(LastRow, LastColumn - 1);
+    pen_.set(corner.attribute);
+    pen_.glyph(corner.glyph);
+    advance();
+    moveTo(LastRow, LastColumn - 1);
+    pen_.set(before.attribute);
+    out_ += insert.empty() ? caps_.enterInsert : insert;
+    pen_.glyph(before.glyph);
+    if (insert.empty()) out_ += caps_.exitInsert;
+    advance();
+  }
+
+  // After a glyph the cursor stands one to the right; past the last column no terminal agrees
+  // where it is (wrapped, or waiting to wrap), so the next move places it outright.
+  void advance() {
+    drawnFrom_ = std::min(drawnFrom_, column_);
+    drawnTo_ = std::max(drawnTo_, column_ + 1);
+    if (++column_ > LastColumn) cursorKnown_ = false;
+  }
+
+  // ---- Cursor moves ----
+
+  std::size_t numberedCost(const NumberedString& numbered, const std::string& text, int first,
+                           int second = 0) const {
+    if (text.empty()) return Impossible;
+    if (!numbered.usable) {
+      return caps_.expand != nullptr ? caps_.expand(text, first, second).size() : Impossible;
+    }
+    bool swap = numbered.swapped && numbered.count == 2;
+    std::size_t cost =
+        numbered.textLength + digitCount((swap ? second : first) + numbered.offsets[0]);
+    if (numbered.count == 2) cost += digitCount((swap ? first : second) + numbered.offsets[1]);
+    return cost;
+  }
+
+  void emitNumbered(const NumberedString& numbered, const std::string& text, int first,
+                    int second = 0) {
+    if (numbered.usable) {
+      appendNumbered(numbered, first, second, out_);
+    } else if (caps_.expand != nullptr) {
+      out_ += caps_.expand(text, first, second);
+    }
+  }
+
+  // Writing the cells between over again moves the cursor too, where they are in the rendition
+  // and character set in force. Cells behind the cursor in the row being drawn may be drawn
+  // already and are not in the image yet: those are not written again.
+  std::size_t textCost(int row, int from, int to, std::size_t limit) const {
+    if (row == drawingRow_ && from < drawnTo_ && to > drawnFrom_) {
+      return Impossible;
+    }
+    std::size_t cost = 0;
+    const Cell* cells = image_.rowCells(row);
+    for (int column = from; column < to && cost < limit; ++column) {
+      Cell cell = cells[column];
+      if (!pen_.writesAsItIs(cell)) return Impossible;
+      cost += pen_.glyphLength(cell.glyph);
+    }
+    return cost;
+  }
+
+  Plan planRight(int row, int from, int to) const {
+    const PreparedStrings& prepared = caps_.prepared;
+    int count = to - from;
+    Plan best{Move::Column, numberedCost(prepared.columnAddress, caps_.columnAddress, to)};
+    auto consider = [&best](Move move, std::size_t cost) {
+      if (cost < best.cost) best = {move, cost};
+    };
+    consider(Move::ParmRight, numberedCost(prepared.parmRight, caps_.parmRight, count));
+    if (!caps_.cursorRight.empty()) consider(Move::StepRight, caps_.cursorRight.size() * count);
+    consider(Move::Text, textCost(row, from, to, best.cost));
+    return best;
+  }
+
+  Plan planHorizontal(int row, int from, int to) const {
+    if (to == from) return {};
+    if (to > from) return planRight(row, from, to);
+    const PreparedStrings& prepared = caps_.prepared;
+    int count = from - to;
+    Plan best{Move::Column, numberedCost(prepared.columnAddress, caps_.columnAddress, to)};
+    auto consider = [&best](Move move, std::size_t cost) {
+      if (cost < best.cost) best = {move, cost};
+    };
+    consider(Move::ParmLeft, numberedCost(prepared.parmLeft, caps_.parmLeft, count));
+    if (!caps_.cursorLeft.empty()) consider(Move::StepLeft, caps_.cursorLeft.size() * count);
+    // cr and a move right from column 0; that move costs at least a byte unless to is 0.
+    std::size_t leastAfterReturn = caps_.carriageReturn.size() + (to > 0 ? 1 : 0);
+    if (!caps_.carriageReturn.empty() && leastAfterReturn < best.cost) {
+      Plan right = planHorizontal(row, 0, to);
+      std::size_t cost = caps_.carriageReturn.size() + right.cost;
+      if (cost < best.cost) best = {Move::Return, cost, right.move};
+    }
+    return best;
+  }
+
+  void moveTo(int row, int column) {
+    if (!cursorKnown_ || row != row_ || column != column_) moveFar(row, column);
+  }
+
+  void moveFar(int row, int column) {
+    const PreparedStrings& prepared = caps_.prepared;
+    std::size_t best = numberedCost(prepared.cursorAddress, caps_.cursorAddress, row, column);
+    if (cursorKnown_ && row == row_) {
+      Plan plan = planHorizontal(row, column_, column);
+      if (plan.cost < best) return emitHorizontal(plan, row, column);
+    } else if (cursorKnown_) {
+      Plan plan = planHorizontal(row, column_, column);
+      std::size_t steps = verticalStepCost(row);
+      std::size_t address = numberedCost(prepared.rowAddress, caps_.rowAddress, row);
+      if (std::min(steps, address) + plan.cost < best) {
+        if (steps <= address) {
+          emitVerticalSteps(row);
+        } else {
+          emitNumbered(prepared.rowAddress, caps_.rowAddress, row);
+        }
+        row_ = row;
+        return emitHorizontal(plan, row, column);
+      }
+    }
+    emitNumbered(prepared.cursorAddress, caps_.cursorAddress, row, column);
+    row_ = row;
+    column_ = column;
+    cursorKnown_ = true;
+  }
+
+  // cud1 and cuu1 keep the column; a cud1 of "\n" only where the tty sends it unchanged.
+  const std::string& stepString(bool down) const {
+    static const std::string None;
+    if (!down) return caps_.cursorUp;
+    const std::string& lineDown = caps_.cursorDown;
+    if (lineDown.size() == 1 && lineDown[0] == '\n' && !caps_.lineFeedMovesDown) return None;
+    return caps_.cursorDown;
+  }
+
+  std::size_t verticalStepCost(int row) const {
+    const std::string& step = stepString(row > row_);
+    if (step.empty()) return Impossible;
+    return step.size() * static_cast<std::size_t>(row > row_ ? row - row_ : row_ - row);
+  }
+
+  void emitVerticalSteps(int row) {
+    const std::string& step = stepString(row > row_);
+    for (int count = row > row_ ? row - row_ : row_ - row; count > 0; --count) out_ += step;
+  }
+
+  void emitHorizontal(const Plan& plan, int row, int column) {
+    const PreparedStrings& prepared = caps_.prepared;
+    int count = column > column_ ? column - column_ : column_ - column;
+    switch (plan.move) {
+      case Move::Stay:
+        break;
+      case Move::Text:
+        rewrite(row, column_, column);
+        break;
+      case Move::StepRight:
+        for (int step = 0; step < count; ++step) out_ += caps_.cursorRight;
+        break;
+      case Move::ParmRight:
+        emitNumbered(prepared.parmRight, caps_.parmRight, count);
+        break;
+      case Move::StepLeft:
+        for (int step = 0; step < count; ++step) out_ += caps_.cursorLeft;
+        break;
+      case Move::ParmLeft:
+        emitNumbered(prepared.parmLeft, caps_.parmLeft, count);
+        break;
+      case Move::Column:
+        emitNumbered(prepared.columnAddress, caps_.columnAddress, column);
+        break;
+      case Move::Return:
+        out_ += caps_.carriageReturn;
+        column_ = 0;
+        return emitHorizontal({plan.afterReturn, 0}, row, column);
+    }
+    column_ = column;
+  }
+
+  void rewrite(int row, int from, int to) {
+    const Cell* cells = image_.rowCells(row);
+    for (int column = from; column < to; ++column) pen_.glyph(cells[column].glyph);
+  }
+
+  ShownFrame& shown_;
+  const TextConsole& next_;
+  const TerminalCaps& caps_;
+  std::string& out_;
+  TextConsole& image_;
+  FramePen pen_;
+  int row_ = 0;
+  int column_ = 0;
+  bool cursorKnown_ = false;
+  bool everyCell_ = false;
+  bool cornerLeft_ = false;  // the bottom-right cell could not be written
+  int drawingRow_ = -1;      // the row whose cells go out now, copied to the image after
+  int drawnFrom_ = 0;        // and the columns drawn in it so far
+  int drawnTo_ = 0;
+};
+
+}  // namespace
+
+void writeFrame(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
+                std::string& out) {
+  FrameWriter(shown, next, caps, out).write();
+}
+
+}  // namespace platform
