@@ -21,26 +21,6 @@ bool sameRow(const Cell* a, const Cell* b) {
   return std::memcmp(a, b, sizeof(Cell) * ScreenColumns) == 0;
 }
 
-// The byte 0 shows as a blank, as the space does.
-bool isBlank(Cell cell) {
-  return cell.glyph == ' ' || cell.glyph == 0;
-}
-
-// What shows of a blank: its background, its foreground only in reverse video; blink stays, as
-// some consoles show it as a bright background.
-struct BlankLook {
-  int background;
-  int foreground;
-  bool blink;
-  bool reverse;
-  bool operator==(const BlankLook&) const = default;
-};
-
-BlankLook blankLook(std::uint8_t attribute, ColourDepth depth) {
-  TerminalStyle style = terminalStyle(attribute, depth);
-  return {style.background, style.reverse ? style.foreground : 0, style.blink, style.reverse};
-}
-
 // Where the trailing blanks of a row are erased with el (ScreenColumns: nowhere), and in what.
 struct Erase {
   int column = ScreenColumns;
