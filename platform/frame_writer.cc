@@ -289,6 +289,18 @@ class FrameWriter {
     return best;
   }
 
+  // The least a move right from column 0 to `to` can cost: a byte a cell for text or steps,
+  // the text of hpa or cuf and a digit (a byte where they are expanded each time).
+  std::size_t leastRight(int to) const {
+    std::size_t least = static_cast<std::size_t>(to);
+    auto bound = [&least](const NumberedString& numbered, const std::string& text) {
+      if (!text.empty()) least = std::min(least, numbered.usable ? numbered.textLength + 1 : 1);
+    };
+    bound(caps_.prepared.columnAddress, caps_.columnAddress);
+    bound(caps_.prepared.parmRight, caps_.parmRight);
+    return least;
+  }
+
   Plan planHorizontal(int row, int from, int to) const {
     if (to == from) return {};
     if (to > from) return planRight(row, from, to);
@@ -300,8 +312,8 @@ class FrameWriter {
     };
     consider(Move::ParmLeft, numberedCost(prepared.parmLeft, caps_.parmLeft, count));
     if (!caps_.cursorLeft.empty()) consider(Move::StepLeft, caps_.cursorLeft.size() * count);
-    // cr and a move right from column 0; that move costs at least a byte unless to is 0.
-    std::size_t leastAfterReturn = caps_.carriageReturn.size() + (to > 0 ? 1 : 0);
+    // cr and a move right from column 0, planned only where it could be the shorter.
+    std::size_t leastAfterReturn = caps_.carriageReturn.size() + leastRight(to);
     if (!caps_.carriageReturn.empty() && leastAfterReturn < best.cost) {
       Plan right = planHorizontal(row, 0, to);
       std::size_t cost = caps_.carriageReturn.size() + right.cost;
