@@ -49,7 +49,13 @@ class FrameWriter {
  public:
   FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
               std::string& out)
-      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image), pen_(caps, out) {}
+      : shown_(shown),
+        next_(next),
+        caps_(caps),
+        out_(out),
+        image_(shown.image),
+        looks_(blankLooks(caps.depth)),
+        pen_(caps, out) {}
 
   void write() {
     if (shown_.known) {
@@ -103,8 +109,7 @@ class FrameWriter {
   bool sameLook(Cell a, Cell b) const {
     if (a == b) return true;
     if (!isBlank(a) || !isBlank(b)) return false;
-    return a.attribute == b.attribute ||
-           blankLook(a.attribute, caps_.depth) == blankLook(b.attribute, caps_.depth);
+    return looks_[a.attribute] == looks_[b.attribute];
   }
 
   bool differs(int row, int column) const {
@@ -198,7 +203,8 @@ class FrameWriter {
     }
     moveTo(row, column);
     Cell cell = next_.rowCells(row)[column];
-    pen_.set(cell.attribute);
+    // A blank goes out in the rendition in force where its blanks look the same.
+    if (!pen_.writesAsItIs(cell)) pen_.set(cell.attribute);
     pen_.glyph(cell.glyph);
     advance();
   }
@@ -414,6 +420,7 @@ class FrameWriter {
   const TerminalCaps& caps_;
   std::string& out_;
   TextConsole& image_;
+  const BlankLooks& looks_;
   FramePen pen_;
   int row_ = 0;
   int column_ = 0;
