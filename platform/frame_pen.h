@@ -21,10 +21,21 @@ struct GlyphTable {
 // The table, worked out on first use.
 const GlyphTable& utf8Glyphs();
 
+// Whether a cell shows as a blank: the space, and the byte 0.
+inline bool isBlank(Cell cell) {
+  return cell.glyph == ' ' || cell.glyph == 0;
+}
+
+// What shows of a blank in each attribute at a colour depth, as numbers that are the same for
+// attributes whose blanks look the same: the background, the foreground only in reverse video,
+// and blink, as some consoles show it as a bright background. Made once.
+using BlankLooks = std::array<std::uint64_t, 256>;
+const BlankLooks& blankLooks(ColourDepth depth);
+
 class FramePen {
  public:
   FramePen(const TerminalCaps& caps, std::string& out)
-      : caps_(caps), out_(out), glyphs_(utf8Glyphs()) {}
+      : caps_(caps), out_(out), glyphs_(utf8Glyphs()), looks_(blankLooks(caps.depth)) {}
 
   // Takes the rendition in force as known (left by the frame before) or not.
   void assume(std::uint8_t attribute, bool known) {
@@ -51,9 +62,12 @@ class FramePen {
   // Leaves the alternate character set if it is on.
   void leaveCharset();
 
-  // Whether a cell's glyph goes out as its bytes alone, in the rendition and set in force.
+  // Whether a cell's glyph goes out as its bytes alone, in the rendition and set in force (a
+  // blank in any attribute whose blanks look the same).
   bool writesAsItIs(Cell cell) const {
-    return known_ && cell.attribute == attribute_ && alternate(cell.glyph) == charset_;
+    if (!known_ || alternate(cell.glyph) != charset_) return false;
+    return cell.attribute == attribute_ ||
+           (isBlank(cell) && looks_[cell.attribute] == looks_[attribute_]);
   }
   // How many bytes a glyph takes.
   std::size_t glyphLength(std::uint8_t glyph) const {
@@ -71,6 +85,7 @@ class FramePen {
   const TerminalCaps& caps_;
   std::string& out_;
   const GlyphTable& glyphs_;
+  const BlankLooks& looks_;
   std::uint8_t attribute_ = BlankAttribute;
   bool known_ = false;
   bool charset_ = false;  // the alternate character set is on
