@@ -24,8 +24,11 @@ build-asan: packages $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 
 # GAME is the game directory to edit; only the demo game is made when it is not there.
+# GAME reaches the script through the environment, byte for byte: neither the shell nor make
+# reads its quotes, backquotes or $ signs.
+run: export RUN_GAME := $(if $(filter file,$(origin GAME)),$(DEMO_GAME),$(value GAME))
 run: build
-	@scripts/run-editor.sh $(BUILD) "$(GAME)" "$(DEMO_GAME)"
+	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
 test: build build-asan
 	ctest --test-dir $(BUILD) --output-on-failure -j4
