@@ -4,7 +4,7 @@
 
 #include "app/weapon_screen.h"
 #include "data/weapon_field.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {

@@ -18,7 +18,7 @@
 #include "data/weapon_field.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime; GCC does not ship the header that declares it.

@@ -7,7 +7,7 @@
 
 #include "app/command_loop.h"
 #include "app/edit_propagation.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {
@@ -223,10 +223,11 @@ TEST(PrimaryFile, NoNoticeWhileOBPZOpensForWritingOrOtherNationFilesAreThere) {
     const char* what;
     std::vector<std::string> files;
   };
-  const Case cases[] = {{"all five", {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"}},
-                        {"OBPZ alone", {"OBPZ"}},
-                        {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
-                        {"only OBUS", {"OBUS"}}};
+  const Case cases[] = {
+      {"all five", {platform::NationFileNames.begin(), platform::NationFileNames.end()}},
+      {"OBPZ alone", {"OBPZ"}},
+      {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
+      {"only OBUS", {"OBUS"}}};
   for (const Case& c : cases) {
     TemporaryGameDirectory game;
     for (const std::string& name : c.files) game.writeFile(name, pakFile());

@@ -7,7 +7,7 @@
 
 #include "app/command_loop.h"
 #include "data/weapon_field.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "support/test_support.h"
 #include "table/demo_table.h"
-#include "test_support.h"
 
 namespace table {
 namespace {

@@ -51,7 +51,7 @@ void PrintTo(const TerminalKind& kind, std::ostream* out) {
   *out << kind.name;
 }
 
-const std::vector<std::string> AllNames = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+const std::vector<std::string> AllNames(NationFileNames.begin(), NationFileNames.end());
 
 std::vector<std::string> allBut(const std::string& missing) {
   std::vector<std::string> names;

@@ -234,7 +234,7 @@ TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Games, ReadOnlyGameTest,
     ::testing::Values(ReadOnlyCase{"CopiedFromACD",
-                                   {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"},
+                                   {NationFileNames.begin(), NationFileNames.end()},
                                    "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (Permission denied)"},
                       ReadOnlyCase{"OnlyOBPZ", {"OBPZ"}, "Not written: OBPZ (Permission denied)"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/game_files.h"
 #include "e2e/launch.h"
 #include "e2e/plain_run.h"
 
 namespace e2e {
 
-inline constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
 inline constexpr std::size_t RangeOfWeaponOne = 6001;
 
 inline std::string toolPath() {
@@ -51,7 +51,7 @@ class DemoGame {
  public:
   DemoGame() {
     demo = runTool({"demo", game().string()});
-    for (const char* name : NationNames) made_[name] = fileText(game() / name);
+    for (const char* name : NationFileNames) made_[name] = fileText(game() / name);
   }
   std::filesystem::path game() const { return directory_.path() / "game"; }
   std::filesystem::path path() const { return directory_.path(); }

@@ -161,7 +161,7 @@ TEST(WeaponTableTool, ImportsAModRelativeToTheStartingDirectory) {
   PlainRunResult result = runWithoutTerminal(options);
   EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
   EXPECT_EQ(result.out, "weapon 1, range: 41 -> 90\n");
-  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 'Z');
+  for (const char* name : NationFileNames) game.expectByte(name, RangeOfWeaponOne, 'Z');
   EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
 }
 
