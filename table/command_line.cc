@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
 

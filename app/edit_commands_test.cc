@@ -1,7 +1,7 @@
 // The edit commands on a headless editor: what each key asks, which bytes it writes into which
 // files, and the weapon screen that follows.
 
-#include "app/field_edit.h"
+#include "app/edit_commands.h"
 
 #include <gtest/gtest.h>
 
