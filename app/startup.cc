@@ -6,6 +6,7 @@
 
 #include "app/command_loop.h"
 #include "check/file_check.h"
+#include "console/attributes.h"
 #include "console/key_poll.h"
 
 namespace app {
@@ -26,9 +27,6 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
     {15, 23, "Make sure CAPS LOCK is off"},
     {20, 22, "(press any key to continue)"},
 }};
-
-constexpr std::int16_t LightCyan = 11;
-constexpr std::int16_t Black = 0;
 
 constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
 constexpr std::string_view NoFilesNotice =
@@ -77,7 +75,7 @@ void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
   EditorState state(console, keyboard);
   state.screen.syncCursor();
-  state.screen.setColour(LightCyan, Black);
+  state.screen.setColour(console::EditorColours.foreground, console::EditorColours.background);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
   state.presentAtCheck = data::presentNationFiles();
