@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/editor_state.h"
+#include "data/edit_writer.h"
 #include "data/field_edit.h"
 #include "platform/nation_file.h"
 
@@ -15,5 +19,10 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit);
 // The same with the given file operations.
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit,
                    platform::NationFileAccess& files);
+
+// The warning for the files that did not take an edit, e.g. "Not written: OBBR (Permission
+// denied)"; files failing for the same reason share it. Empty when there are none; never longer
+// than 79 characters, giving up the reasons when they do not fit.
+std::string writeWarningText(const std::vector<data::WriteFailure>& failures);
 
 }  // namespace app

@@ -25,7 +25,6 @@ namespace {
 
 using data::EditWriteOrder;
 using data::WriteFailure;
-using data::writeWarningText;
 using platform::characterKey;
 using platform::NationFileAccess;
 using testing_support::AnyKey;
@@ -281,6 +280,13 @@ TEST(WriteWarning, NamesEachFileOnceAndEachReasonOnce) {
   const Case cases[] = {
       {{}, ""},
       {{{"OBBR", EACCES}}, "Not written: OBBR (Permission denied)"},
+      {{{"OBBR", ENOENT}, {"OBUS", EISDIR}},
+       "Not written: OBBR (No such file or directory), OBUS (Is a directory)"},
+      {{{"OBPZ", data::FileTooShort},
+        {"OBBR", data::FileTooShort},
+        {"OBMA", data::FileTooShort},
+        {"OBUS", data::FileTooShort}},
+       "Not written: OBPZ, OBBR, OBMA, OBUS (too short)"},
       {{{"OBBR", EACCES}, {"OBMA", ENOSPC}},
        "Not written: OBBR (Permission denied), OBMA (No space left on device)"},
       {{{"OBPZ", EACCES}, {"OBBR", EIO}, {"OBMA", EACCES}},

@@ -53,7 +53,6 @@ TEST(EditWriterTest, AFileTooShortForTheFieldIsNamedAndLeftAsItIs) {
     EXPECT_EQ(failures[i].error, FileTooShort);
   }
   expectFiles(game, sizes, 99);
-  EXPECT_EQ(writeWarningText(failures), "Not written: OBPZ, OBBR, OBMA, OBUS (too short)");
 }
 
 TEST(EditWriterTest, ANameSlotReachingPastTheEndIsNotWritten) {
@@ -64,7 +63,7 @@ TEST(EditWriterTest, ANameSlotReachingPastTheEndIsNotWritten) {
   platform::NationFileAccess files;
   std::vector<WriteFailure> failures =
       writeEdit(FieldEdit::ofName(15, "Gun"), files, presentNationFiles());
-  EXPECT_EQ(writeWarningText(failures), "Not written: OBMA (too short)");
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBMA", FileTooShort}}));
   EXPECT_EQ(game.readFile("OBMA"), filled(20));
   EXPECT_EQ(game.readFile("OBPZ")[15], 'G');
   EXPECT_EQ(game.readFile("OBJA")[15], 'G');
@@ -82,8 +81,7 @@ TEST(EditWriterTest, AFileGoneSinceTheCheckIsNamedOneMissingThenIsNot) {
   platform::NationFileAccess files;
   std::vector<WriteFailure> failures =
       writeEdit(FieldEdit::ofNumber(RangeOfWeaponOne, 7), files, atCheck);
-  EXPECT_EQ(writeWarningText(failures),
-            "Not written: OBBR (No such file or directory), OBUS (Is a directory)");
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBBR", ENOENT}, {"OBUS", EISDIR}}));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "OBBR"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "OBJA"));
   EXPECT_EQ(game.readFile("OBPZ")[RangeOfWeaponOne], 7);
@@ -98,11 +96,7 @@ TEST(EditWriterTest, AWriteErrorIsToldBeforeTheErrorOfTheCloseThatFollows) {
                                         {"OBUS", testing_support::FileFault::Close, EIO}});
   std::vector<WriteFailure> failures =
       writeEdit(FieldEdit::ofNumber(RangeOfWeaponOne, 7), files, presentNationFiles());
-  ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0].name, "OBBR");
-  EXPECT_EQ(failures[0].error, ENOSPC);
-  EXPECT_EQ(failures[1].name, "OBUS");
-  EXPECT_EQ(failures[1].error, EIO);
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBBR", ENOSPC}, {"OBUS", EIO}}));
 }
 
 volatile sig_atomic_t writesWhenSignalled = -1;
