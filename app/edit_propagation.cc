@@ -12,8 +12,6 @@ namespace app {
 
 namespace {
 
-platform::NationFileAccess plainFileAccess;
-
 constexpr std::string_view WarningStart = "Not written: ";
 constexpr std::size_t WarningLimit = 79;
 
@@ -74,15 +72,11 @@ std::string writeWarningText(const std::vector<data::WriteFailure>& failures) {
 }
 
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
-  return propagateEdit(state, edit, plainFileAccess);
-}
-
-Step propagateEdit(EditorState& state, const data::FieldEdit& edit,
-                   platform::NationFileAccess& files) {
-  if (state.file) files.close(*state.file);
+  if (state.file) state.files.close(*state.file);
   state.file.reset();
-  std::vector<data::WriteFailure> failures = data::writeEdit(edit, files, state.presentAtCheck);
-  openPrimaryFile(state, files);
+  std::vector<data::WriteFailure> failures =
+      data::writeEdit(edit, state.files, state.presentAtCheck);
+  openPrimaryFile(state);
   state.writeWarning = writeWarningText(failures);
   return Step::DrawWeaponScreen;
 }

@@ -48,7 +48,7 @@ constexpr std::int32_t NameOfWeaponOne = 15;
 
 // The editor as start-up leaves it, on weapon 1 with OBPZ open, in the editor's colour.
 struct EditorOnWeaponOne {
-  EditorOnWeaponOne() : state(console, keyboard) {
+  explicit EditorOnWeaponOne(platform::NationFileAccess& files) : state(console, keyboard, files) {
     state.screen.setColour(11, 0);
     state.file = platform::NationFile::openExisting("OBPZ");
     state.fieldCursor.setForFirstWeapon();
@@ -97,9 +97,9 @@ TEST(EditPropagation, WritesEachFileInTurnWithOnlyItOpenThenReopensOBPZ) {
   };
   for (const Case& c : cases) {
     NationGameHere game;
-    EditorOnWeaponOne editor;
     FileAccessSpy files;
-    EXPECT_EQ(propagateEdit(editor.state, c.edit, files), Step::DrawWeaponScreen);
+    EditorOnWeaponOne editor(files);
+    EXPECT_EQ(propagateEdit(editor.state, c.edit), Step::DrawWeaponScreen);
     std::vector<std::string> expected = {"close"};
     for (const char* name : EditWriteOrder) {
       expected.insert(expected.end(),
@@ -189,8 +189,8 @@ TEST(EditPropagation, ExistingFilesThatDoNotTakeTheEditAreNamedOnRow24) {
   const Bytes bytes(edit.name.begin(), edit.name.end() + 1);
   for (const Case& c : cases) {
     NationGameHere game;
-    EditorOnWeaponOne editor;
     FileAccessSpy files(c.faults);
+    EditorOnWeaponOne editor(files);
     // Blue on bright white, and the row as cleared behind the text.
     Bytes colours(80, 0x07);
     std::fill_n(colours.begin(), std::string_view(c.warning).size(), 0xF1);
@@ -200,7 +200,7 @@ TEST(EditPropagation, ExistingFilesThatDoNotTakeTheEditAreNamedOnRow24) {
       EXPECT_EQ(editor.console.cell(3, 22).attribute, 0x0B) << "the name in the editor's colour";
     });
     editor.keyboard.type("s1\r");
-    editor.runFrom(propagateEdit(editor.state, edit, files));
+    editor.runFrom(propagateEdit(editor.state, edit));
     game.expect(NameOfWeaponOne, bytes, c.written);
     if (c.faults[0].fault == FileFault::HalfWritten) {
       game.expect(NameOfWeaponOne, {bytes.begin(), bytes.begin() + 7}, {c.faults[0].file});

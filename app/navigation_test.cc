@@ -171,7 +171,8 @@ TEST(SelectWeapon, SelectingThenSteppingGivesTheSameCursorAsAReset) {
   TemporaryGameDirectory game;
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
-  EditorState state(console, keyboard);
+  platform::NationFileAccess files;
+  EditorState state(console, keyboard, files);
   resetToFirstWeapon(state);
   data::FieldCursor start = state.fieldCursor;
   keyboard.type("2\r");

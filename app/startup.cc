@@ -53,18 +53,18 @@ void waitForAnyKey(platform::Keyboard& keyboard) {
 }
 
 Step quitEditor(EditorState& state) {
-  if (state.file) state.file->close();
+  if (state.file) state.files.close(*state.file);
   state.file.reset();
   state.screen.clearScreen();
   return Step::Quit;
 }
 
-void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
+void openPrimaryFile(EditorState& state) {
   state.fileNotice.clear();
-  state.file = files.open(PrimaryNationFile);
+  state.file = state.files.open(PrimaryNationFile);
   if (state.file) return;
   // A game copied from a CD, or whose files are write-protected, can still be looked at.
-  state.file = platform::NationFile::openExistingForReading(PrimaryNationFile);
+  state.file = state.files.openForReading(PrimaryNationFile);
   if (state.file) {
     state.fileNotice = ReadOnlyNotice;
   } else if (!anyNationFileHere()) {
@@ -73,7 +73,8 @@ void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
 }
 
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
-  EditorState state(console, keyboard);
+  platform::NationFileAccess files;
+  EditorState state(console, keyboard, files);
   state.screen.syncCursor();
   state.screen.setColour(console::EditorColours.foreground, console::EditorColours.background);
   showTitleScreen(state.screen);
@@ -85,8 +86,7 @@ RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard
   state.screen.syncCursor();
   state.screen.clearScreen();
   state.file.reset();
-  platform::NationFileAccess files;
-  openPrimaryFile(state, files);
+  openPrimaryFile(state);
   runCommandLoop(state, Step::ResetToFirstWeapon);
   return RunResult{};
 }
