@@ -7,11 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
-#include <sstream>
 
 #include "support/layout.h"
 #include "support/nation_game.h"

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "app/command_loop.h"
 #include "data/edit_writer.h"

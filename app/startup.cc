@@ -76,7 +76,7 @@ RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard
   platform::NationFileAccess files;
   EditorState state(console, keyboard, files);
   state.screen.syncCursor();
-  state.screen.setColour(console::EditorColours.foreground, console::EditorColours.background);
+  state.screen.setColour(console::LightCyan, console::Black);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
   state.presentAtCheck = data::presentNationFiles();

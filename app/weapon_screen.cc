@@ -60,7 +60,7 @@ void showNoticeRow(EditorState& state) {
   const std::string& text = state.writeWarning.empty() ? state.fileNotice : state.writeWarning;
   if (!text.empty()) {
     console::TextAttribute editorColour = state.screen.attribute();
-    state.screen.setColour(console::WarningColours.foreground, console::WarningColours.background);
+    state.screen.setColour(console::Blue, console::White);
     state.screen.placeCursor(WarningRow, 0);
     // Shorter than the row, so that writing it never scrolls the screen.
     state.screen.writeText(std::string_view(text).substr(0, platform::ScreenColumns - 1));

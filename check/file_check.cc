@@ -12,6 +12,7 @@ namespace check {
 namespace {
 
 using console::Black;
+using console::Blue;
 using console::White;
 using console::Yellow;
 
@@ -52,7 +53,7 @@ bool listMissingFiles(console::ConsoleScreen& screen) {
 // Ends the list's row, then the banner, the explanation and the question, each in its colour.
 void showWarning(console::ConsoleScreen& screen) {
   writeLine(screen, NameGap);
-  screen.setColour(console::WarningColours.foreground, console::WarningColours.background);
+  screen.setColour(Blue, White);
   writeLine(screen, WarningBanner);
   screen.setColour(White, Black);
   for (std::string_view line : WarningText) writeLine(screen, line);

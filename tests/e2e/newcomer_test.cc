@@ -17,9 +17,12 @@
 #include "e2e/game_files.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
 
 namespace fs = std::filesystem;
 
@@ -35,15 +38,10 @@ constexpr const char* NobodyId = "65534";
 
 using NationBytes = std::map<std::string, std::string>;
 
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The five nation files of a directory as they are now; a missing one reads as empty.
 NationBytes nationBytes(const fs::path& directory) {
   NationBytes bytes;
-  for (const char* name : NationFileNames) bytes[name] = fileBytes(directory / name);
+  for (const char* name : NationFileNames) bytes[name] = fileText(directory / name);
   return bytes;
 }
 

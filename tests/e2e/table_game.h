@@ -15,8 +15,11 @@
 #include "e2e/game_files.h"
 #include "e2e/launch.h"
 #include "e2e/plain_run.h"
+#include "support/nation_game.h"
 
 namespace e2e {
+
+using testing_support::fileText;
 
 inline constexpr std::size_t RangeOfWeaponOne = 6001;
 
@@ -39,11 +42,6 @@ inline PlainRunResult runShell(const std::string& script, std::vector<std::strin
   options.arguments = {"-c", script, toolPath()};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
   return runWithoutTerminal(options, input);
-}
-
-inline std::string fileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // A demo game directory made by the tool, and the bytes its files held when made.

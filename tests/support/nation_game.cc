@@ -47,9 +47,14 @@ void describe(const std::string& name, const Bytes& have, const Bytes& want, std
 
 }  // namespace
 
-Bytes readBytes(const std::filesystem::path& path) {
+std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes readBytes(const std::filesystem::path& path) {
+  std::string text = fileText(path);
+  return Bytes(text.begin(), text.end());
 }
 
 NationGame::NationGame() {

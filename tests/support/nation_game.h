@@ -60,5 +60,6 @@ class NationGameHere : public NationGame {
 
 // The bytes of a file; empty when it cannot be read.
 Bytes readBytes(const std::filesystem::path& path);
+std::string fileText(const std::filesystem::path& path);
 
 }  // namespace testing_support
