@@ -31,13 +31,6 @@ using testing_support::NationGameHere;
 using testing_support::screenRowOf;
 using testing_support::ValueFields;
 
-// The bytes each file holds now.
-std::vector<Bytes> contents(const NationGameHere& game) {
-  std::vector<Bytes> all;
-  for (const auto& entry : game.files()) all.push_back(testing_support::readBytes(entry.first));
-  return all;
-}
-
 Bytes textBytes(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
@@ -190,17 +183,16 @@ TEST(FieldEdit, EscAtThePromptWritesNothingAndRedrawsTheWeaponScreen) {
 TEST(FieldEdit, TheSameEditTwiceLeavesTheFilesAsTheFirstDid) {
   for (const char* edit : {"g90\r", "aTiger\r", "a\r", "aKampfwagenkanone 40\r"}) {
     NationGameHere game;
-    std::vector<Bytes> before = contents(game);
-    std::vector<Bytes> afterFirst;
+    testing_support::NationGame before = testing_support::NationGame::of("."), afterFirst;
     platform::TextConsole console;
     ScriptedKeyboard keyboard;
     keyboard.type({AnyKey});
     keyboard.type(edit);
-    keyboard.then([&] { afterFirst = contents(game); });
+    keyboard.then([&] { afterFirst = testing_support::NationGame::of("."); });
     keyboard.type(edit);
     EXPECT_EQ(runEditorScript(console, keyboard), std::nullopt);
-    EXPECT_NE(afterFirst, before) << edit;
-    EXPECT_EQ(contents(game), afterFirst) << edit;
+    EXPECT_NE(afterFirst.files(), before.files()) << edit;
+    EXPECT_EQ(afterFirst.differences(), "") << edit;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "e2e/plain_run.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/layout.h"
 #include "support/nation_game.h"
 
 namespace e2e {
@@ -21,10 +22,6 @@ namespace {
 using testing_support::fileText;
 
 namespace fs = std::filesystem;
-
-// Where weapon 1's eleven values lie in a nation file, in the order of the weapon screen.
-constexpr std::array<int, 11> WeaponOneValueOffsets = {4501, 4752, 4753, 5252, 5751, 6001,
-                                                       6501, 6751, 3751, 4251, 6251};
 
 // Writes the demo game files into the directory with the companion tool.
 ::testing::AssertionResult writeDemoGame(const TempDirectory& directory) {
@@ -56,7 +53,8 @@ TEST(WeaponScreenTest, WeaponOneOfTheDemoFilesInEveryCell) {
   name = name.substr(0, name.find('\0'));
   WeaponValues values{};
   for (std::size_t place = 0; place < values.size(); ++place) {
-    values[place] = static_cast<unsigned char>(obpz[WeaponOneValueOffsets[place]]);
+    values[place] =
+        static_cast<unsigned char>(obpz[offsetOf(testing_support::ValueFields[place], 1)]);
   }
   ASSERT_TRUE(passTitle(terminal));
   ASSERT_TRUE(waitForScreen(terminal, weaponScreen(1, name, values), WeaponScreenCursor));

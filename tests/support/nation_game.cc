@@ -65,6 +65,17 @@ NationGame::NationGame() {
   }
 }
 
+NationGame NationGame::of(const std::filesystem::path& directory) {
+  std::map<std::string, Bytes> files;
+  for (const char* name : platform::NationFileNames) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(directory / name, error)) {
+      files[name] = readBytes(directory / name);
+    }
+  }
+  return NationGame(std::move(files));
+}
+
 bool NationGame::writeInto(const std::filesystem::path& directory,
                            const std::vector<std::string>& only) const {
   return std::all_of(files_.begin(), files_.end(), [&](const auto& file) {

@@ -22,6 +22,8 @@ class NationGame {
   NationGame();
   // A game of these files and bytes.
   explicit NationGame(std::map<std::string, Bytes> files) : files_(std::move(files)) {}
+  // The nation files of a directory (those that are regular files) as they are now.
+  static NationGame of(const std::filesystem::path& directory);
 
   // Writes the named files (all of them if none) as the game holds them into a directory; false
   // on failure.
