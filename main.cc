@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "platform/terminal.h"
 #include "platform/text_console.h"
 

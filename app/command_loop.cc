@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/field_edit.h"
+#include "app/edit_commands.h"
 #include "app/navigation.h"
 #include "app/startup.h"
 #include "app/weapon_list.h"

@@ -15,11 +15,14 @@ namespace app {
 
 // Everything the editor keeps for the whole run.
 struct EditorState {
-  EditorState(platform::TextConsole& console, platform::Keyboard& keyboard)
-      : screen(console), keyboard(keyboard) {}
+  EditorState(platform::TextConsole& console, platform::Keyboard& keyboard,
+              platform::NationFileAccess& files)
+      : screen(console), keyboard(keyboard), files(files) {}
 
   console::ConsoleScreen screen;
   platform::Keyboard& keyboard;
+  // The file operations every nation file is opened, written and closed with.
+  platform::NationFileAccess& files;
   // The one open file, normally OBPZ; empty when opening it failed.
   std::optional<platform::NationFile> file;
   std::int16_t weaponNumber = 1;

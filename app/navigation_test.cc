@@ -4,7 +4,7 @@
 
 #include "app/weapon_screen.h"
 #include "data/weapon_field.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {
@@ -171,7 +171,8 @@ TEST(SelectWeapon, SelectingThenSteppingGivesTheSameCursorAsAReset) {
   TemporaryGameDirectory game;
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
-  EditorState state(console, keyboard);
+  platform::NationFileAccess files;
+  EditorState state(console, keyboard, files);
   resetToFirstWeapon(state);
   data::FieldCursor start = state.fieldCursor;
   keyboard.type("2\r");

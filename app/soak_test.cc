@@ -18,7 +18,8 @@
 #include "data/weapon_field.h"
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
-#include "test_support.h"
+#include "support/nation_game.h"
+#include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime; GCC does not ship the header that declares it.
@@ -27,8 +28,6 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace app {
 namespace {
-
-using testing_support::TemporaryGameDirectory;
 
 // The instrumented build runs the editor several times slower; its runs are shorter so that
 // they take about as long. Both are long enough for growth per command to show.
@@ -116,17 +115,9 @@ class CommandKeyboard : public platform::Keyboard {
   std::optional<platform::KeyEvent> waiting_;
 };
 
-// Five nation files of 7000 bytes that vary, so that every weapon reads differently.
-void writeGame(const TemporaryGameDirectory& game) {
-  std::vector<std::uint8_t> bytes(7000);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 % 253);
-  game.writeNationFiles(bytes);
-}
-
 // Runs the editor on the keyboard to its end and checks what the samples say.
 void expectFlat(CommandKeyboard& keyboard) {
-  TemporaryGameDirectory game;
-  writeGame(game);
+  testing_support::NationGameHere game;  // every weapon reads differently
   platform::TextConsole console;
   EXPECT_EQ(runEditor(console, keyboard).status, 0);
   EXPECT_EQ(keyboard.deeperOrShallower, 0) << "the stack at the command wait moved";

@@ -6,6 +6,7 @@
 
 #include "app/command_loop.h"
 #include "check/file_check.h"
+#include "console/attributes.h"
 #include "console/key_poll.h"
 
 namespace app {
@@ -26,9 +27,6 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
     {15, 23, "Make sure CAPS LOCK is off"},
     {20, 22, "(press any key to continue)"},
 }};
-
-constexpr std::int16_t LightCyan = 11;
-constexpr std::int16_t Black = 0;
 
 constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
 constexpr std::string_view NoFilesNotice =
@@ -55,18 +53,18 @@ void waitForAnyKey(platform::Keyboard& keyboard) {
 }
 
 Step quitEditor(EditorState& state) {
-  if (state.file) state.file->close();
+  if (state.file) state.files.close(*state.file);
   state.file.reset();
   state.screen.clearScreen();
   return Step::Quit;
 }
 
-void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
+void openPrimaryFile(EditorState& state) {
   state.fileNotice.clear();
-  state.file = files.open(PrimaryNationFile);
+  state.file = state.files.open(PrimaryNationFile);
   if (state.file) return;
   // A game copied from a CD, or whose files are write-protected, can still be looked at.
-  state.file = platform::NationFile::openExistingForReading(PrimaryNationFile);
+  state.file = state.files.openForReading(PrimaryNationFile);
   if (state.file) {
     state.fileNotice = ReadOnlyNotice;
   } else if (!anyNationFileHere()) {
@@ -75,9 +73,10 @@ void openPrimaryFile(EditorState& state, platform::NationFileAccess& files) {
 }
 
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
-  EditorState state(console, keyboard);
+  platform::NationFileAccess files;
+  EditorState state(console, keyboard, files);
   state.screen.syncCursor();
-  state.screen.setColour(LightCyan, Black);
+  state.screen.setColour(console::LightCyan, console::Black);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
   state.presentAtCheck = data::presentNationFiles();
@@ -87,8 +86,7 @@ RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard
   state.screen.syncCursor();
   state.screen.clearScreen();
   state.file.reset();
-  platform::NationFileAccess files;
-  openPrimaryFile(state, files);
+  openPrimaryFile(state);
   runCommandLoop(state, Step::ResetToFirstWeapon);
   return RunResult{};
 }

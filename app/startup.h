@@ -15,11 +15,12 @@ struct RunResult {
   bool endedByFileCheck = false;
 };
 
-// Opens OBPZ as the editor's file, for reading and writing; when that is refused, for reading
-// only, so that a write-protected game still shows its weapons. Sets the file notice to say that
-// edits cannot be written to OBPZ, or that no nation file is here at all, and clears it when OBPZ
-// opened for writing. Leaves the file slot empty when OBPZ cannot be opened at all.
-void openPrimaryFile(EditorState& state, platform::NationFileAccess& files);
+// Opens OBPZ as the editor's file with the editor's file operations, for reading and writing; when
+// that is refused, for reading only, so that a write-protected game still shows its weapons. Sets
+// the file notice to say that edits cannot be written to OBPZ, or that no nation file is here at
+// all, and clears it when OBPZ opened for writing. Leaves the file slot empty when OBPZ cannot be
+// opened at all.
+void openPrimaryFile(EditorState& state);
 
 // Runs the editor from the title screen to the end of the run.
 RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);

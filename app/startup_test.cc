@@ -7,10 +7,14 @@
 
 #include "app/command_loop.h"
 #include "app/edit_propagation.h"
-#include "test_support.h"
+#include "support/file_spy.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {
+
+using testing_support::FileAccessSpy;
+using testing_support::FileFault;
 
 using platform::characterKey;
 using platform::scanKey;
@@ -119,26 +123,11 @@ constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be wri
 constexpr std::string_view NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
 
-// File operations that refuse to open the named files for writing, as a write-protected game
-// does (root is refused nothing by the system).
-class WriteProtected : public platform::NationFileAccess {
- public:
-  explicit WriteProtected(std::vector<std::string> names) : names_(std::move(names)) {}
-  std::optional<platform::NationFile> open(const std::string& name) override {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
-      return NationFileAccess::open(name);
-    }
-    errno = EACCES;
-    return std::nullopt;
-  }
-
- private:
-  std::vector<std::string> names_;
-};
-
 // The editor past the title, in its colour, before OBPZ is opened.
 struct EditorAfterTitle {
-  EditorAfterTitle() : state(console, keyboard) { state.screen.setColour(11, 0); }
+  explicit EditorAfterTitle(platform::NationFileAccess& files) : state(console, keyboard, files) {
+    state.screen.setColour(11, 0);
+  }
   // Carries on from a step until the editor waits for a key the script does not have.
   void runFrom(Step step) {
     try {
@@ -170,9 +159,9 @@ std::vector<std::uint8_t> pakFile() {
 TEST(PrimaryFile, AWriteProtectedOBPZIsShownReadOnlyWithANotice) {
   TemporaryGameDirectory game;
   game.writeNationFiles(pakFile());
-  EditorAfterTitle editor;
-  WriteProtected files({"OBPZ"});
-  openPrimaryFile(editor.state, files);
+  FileAccessSpy files({{"OBPZ", FileFault::Open, EACCES}});
+  EditorAfterTitle editor(files);
+  openPrimaryFile(editor.state);
   ASSERT_TRUE(editor.state.file);
   EXPECT_FALSE(editor.state.file->writeAt(0, std::vector<std::uint8_t>{1}));
   editor.runFrom(Step::ResetToFirstWeapon);
@@ -186,9 +175,9 @@ TEST(PrimaryFile, AWriteProtectedOBPZIsShownReadOnlyWithANotice) {
 TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
   TemporaryGameDirectory game;
   game.writeNationFiles(pakFile());
-  EditorAfterTitle editor;
-  WriteProtected files({"OBPZ"});
-  openPrimaryFile(editor.state, files);
+  FileAccessSpy files({{"OBPZ", FileFault::Open, EACCES}});
+  EditorAfterTitle editor(files);
+  openPrimaryFile(editor.state);
   editor.state.fieldCursor.setForFirstWeapon();
   editor.keyboard.then([&] {
     editor.expectNotice("Not written: OBPZ (Permission denied)");
@@ -196,7 +185,7 @@ TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
   });
   editor.keyboard.type("n");
   editor.keyboard.then([&] { editor.expectNotice(ReadOnlyNotice); });
-  editor.runFrom(propagateEdit(editor.state, data::FieldEdit::ofNumber(6001, 90), files));
+  editor.runFrom(propagateEdit(editor.state, data::FieldEdit::ofNumber(6001, 90)));
   std::vector<std::uint8_t> edited = pakFile();
   edited[6001] = 90;
   EXPECT_EQ(game.readFile("OBPZ"), pakFile());
@@ -223,17 +212,18 @@ TEST(PrimaryFile, NoNoticeWhileOBPZOpensForWritingOrOtherNationFilesAreThere) {
     const char* what;
     std::vector<std::string> files;
   };
-  const Case cases[] = {{"all five", {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"}},
-                        {"OBPZ alone", {"OBPZ"}},
-                        {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
-                        {"only OBUS", {"OBUS"}}};
+  const Case cases[] = {
+      {"all five", {platform::NationFileNames.begin(), platform::NationFileNames.end()}},
+      {"OBPZ alone", {"OBPZ"}},
+      {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
+      {"only OBUS", {"OBUS"}}};
   for (const Case& c : cases) {
     TemporaryGameDirectory game;
     for (const std::string& name : c.files) game.writeFile(name, pakFile());
-    EditorAfterTitle editor;
-    editor.state.fileNotice = "stale";
     platform::NationFileAccess files;
-    openPrimaryFile(editor.state, files);
+    EditorAfterTitle editor(files);
+    editor.state.fileNotice = "stale";
+    openPrimaryFile(editor.state);
     EXPECT_EQ(editor.state.file.has_value(), c.files[0] == "OBPZ") << c.what;
     EXPECT_EQ(editor.state.fileNotice, "") << c.what;
   }

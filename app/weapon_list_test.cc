@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/weapon_field.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {

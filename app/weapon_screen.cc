@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/attributes.h"
+
 namespace app {
 
 namespace {
@@ -28,8 +30,6 @@ constexpr std::int16_t ValueColumn = 20;
 constexpr std::int16_t NameColumn = 22;
 constexpr std::int16_t NumberRow = 2;
 constexpr std::int16_t WarningRow = 24;
-constexpr std::int16_t WarningForeground = 1;
-constexpr std::int16_t WarningBackground = 15;
 // Written from column 20 it covers the old value up to column 78.
 constexpr std::string_view BlankingText =
     "                                                           ";
@@ -60,7 +60,7 @@ void showNoticeRow(EditorState& state) {
   const std::string& text = state.writeWarning.empty() ? state.fileNotice : state.writeWarning;
   if (!text.empty()) {
     console::TextAttribute editorColour = state.screen.attribute();
-    state.screen.setColour(WarningForeground, WarningBackground);
+    state.screen.setColour(console::Blue, console::White);
     state.screen.placeCursor(WarningRow, 0);
     // Shorter than the row, so that writing it never scrolls the screen.
     state.screen.writeText(std::string_view(text).substr(0, platform::ScreenColumns - 1));

@@ -7,7 +7,7 @@
 
 #include "app/command_loop.h"
 #include "data/weapon_field.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {
@@ -203,7 +203,8 @@ TEST(CommandLoop, AltF10QuitsLikeQ) {
 // The weapon screen of weapon 5 just after an edit that a file did not take, with or without a
 // standing file notice; then the keys.
 struct AfterARefusedEdit {
-  AfterARefusedEdit(const std::string& notice, const std::string& keys) : state(console, keyboard) {
+  AfterARefusedEdit(const std::string& notice, const std::string& keys)
+      : state(console, keyboard, files) {
     game.writeNationFiles(fixtureFile());
     state.screen.setColour(11, 0);
     state.file = platform::NationFile::openExisting("OBPZ");
@@ -223,6 +224,7 @@ struct AfterARefusedEdit {
   TemporaryGameDirectory game;
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
+  platform::NationFileAccess files;
   EditorState state;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/yes_no_key.h"
+#include "console/attributes.h"
 #include "console/console_screen.h"
 #include "platform/nation_file.h"
 
@@ -10,10 +11,10 @@ namespace check {
 
 namespace {
 
-constexpr std::int16_t Black = 0;
-constexpr std::int16_t Blue = 1;
-constexpr std::int16_t Yellow = 14;
-constexpr std::int16_t White = 15;
+using console::Black;
+using console::Blue;
+using console::White;
+using console::Yellow;
 
 // Written after each missing name, and once more to end the list.
 constexpr std::string_view NameGap = "  ";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/console_screen.h"
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace check {
 namespace {
@@ -26,7 +26,8 @@ using platform::TextConsole;
 using testing_support::ScriptedKeyboard;
 using testing_support::TemporaryGameDirectory;
 
-const std::vector<std::string> AllNames = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+const std::vector<std::string> AllNames(platform::NationFileNames.begin(),
+                                        platform::NationFileNames.end());
 const std::vector<std::uint8_t> TableBytes(7000, 0x2A);
 
 struct ExpectedRow {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/test_support.h"
 
 namespace console {
 namespace {
@@ -185,9 +185,8 @@ TEST(LineInputEscTest, EscGivesUpEveryReadWithoutALineFeed) {
     int escRow;         // where the Esc finds the cursor, below the prompt on row 10
   };
   const Case cases[] = {
-      {Read::Text, "", 11},           {Read::Text, "Tiger", 11},
-      {Read::Int16, "12", 11},        {Read::Int16, "\rx\r-", 13},
-      {Read::Int32, "", 11},          {Read::Int32, "99999999999\r7", 12},
+      {Read::Text, "", 11},        {Read::Text, "Tiger", 11}, {Read::Int16, "12", 11},
+      {Read::Int16, "\rx\r-", 13}, {Read::Int32, "", 11},     {Read::Int32, "99999999999\r7", 12},
   };
   for (const Case& c : cases) {
     platform::TextConsole console;

@@ -1,8 +1,6 @@
 #include "data/edit_writer.h"
 
-#include <locale.h>
 #include <signal.h>
-#include <string.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,22 +9,10 @@ namespace data {
 
 namespace {
 
-constexpr std::string_view WarningStart = "Not written: ";
-constexpr std::size_t WarningLimit = 79;
-
 // The error of the operation that has just failed; an operation that failed without saying why
 // still counts as a failure.
 int lastError() {
   return errno != 0 ? errno : EIO;
-}
-
-// The reason in English whatever locale the terminal set up: the screen shows code page 437, and
-// a translated message could hold letters it would show wrongly.
-std::string reasonText(int error) {
-  if (error == FileTooShort) return "too short";
-  static const locale_t untranslated = newlocale(LC_ALL_MASK, "C", locale_t{});
-  if (untranslated == locale_t{}) return strerror(error);
-  return strerror_l(error, untranslated);
 }
 
 // Holds the signals that end the editor while it lives; one that comes meanwhile is delivered,
@@ -78,44 +64,6 @@ int writeNationFile(platform::NationFileAccess& files, const std::string& name, 
   return error;
 }
 
-// The files that failed for one reason, in the order of the writes.
-struct ReasonGroup {
-  int error;
-  std::string names;
-};
-
-void appendListed(std::string& list, std::string_view item) {
-  if (!list.empty()) list += ", ";
-  list += item;
-}
-
-// One group per reason, in the order the reasons first occur.
-std::vector<ReasonGroup> groupedByReason(const std::vector<WriteFailure>& failures) {
-  std::vector<ReasonGroup> groups;
-  for (const WriteFailure& failure : failures) {
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const ReasonGroup& each) { return each.error == failure.error; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {failure.error, ""});
-    appendListed(group->names, failure.name);
-  }
-  return groups;
-}
-
-// "OBPZ, OBMA (Permission denied), OBBR (Input/output error)".
-std::string namesWithReasons(const std::vector<WriteFailure>& failures) {
-  std::string text;
-  for (const ReasonGroup& group : groupedByReason(failures)) {
-    appendListed(text, group.names + " (" + reasonText(group.error) + ")");
-  }
-  return text;
-}
-
-std::string namesOnly(const std::vector<WriteFailure>& failures) {
-  std::string names;
-  for (const WriteFailure& failure : failures) appendListed(names, failure.name);
-  return names;
-}
-
 }  // namespace
 
 PresentFiles presentNationFiles() {
@@ -141,13 +89,6 @@ std::vector<WriteFailure> writeEdit(const FieldEdit& edit, platform::NationFileA
     if (error != 0) failures.push_back({name, error});
   }
   return failures;
-}
-
-std::string writeWarningText(const std::vector<WriteFailure>& failures) {
-  if (failures.empty()) return "";
-  std::string text = std::string(WarningStart) + namesWithReasons(failures);
-  if (text.size() <= WarningLimit) return text;
-  return std::string(WarningStart) + namesOnly(failures) + " (several errors)";
 }
 
 }  // namespace data

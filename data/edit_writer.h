@@ -23,6 +23,8 @@ inline constexpr int FileTooShort = -1;
 struct WriteFailure {
   std::string name;
   int error = 0;
+
+  bool operator==(const WriteFailure&) const = default;
 };
 
 // The names of the nation files that are present (regular files) in the working directory.
@@ -39,10 +41,5 @@ PresentFiles presentNationFiles();
 // the field (which is not written at all) included.
 std::vector<WriteFailure> writeEdit(const FieldEdit& edit, platform::NationFileAccess& files,
                                     const PresentFiles& presentAtCheck = {});
-
-// The warning for the files that did not take an edit, e.g. "Not written: OBBR (Permission
-// denied)"; files failing for the same reason share it. Empty when there are none; never longer
-// than 79 characters, giving up the reasons when they do not fit.
-std::string writeWarningText(const std::vector<WriteFailure>& failures);
 
 }  // namespace data

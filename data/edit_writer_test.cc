@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/file_spy.h"
+#include "support/test_support.h"
 
 namespace data {
 namespace {
@@ -51,7 +53,6 @@ TEST(EditWriterTest, AFileTooShortForTheFieldIsNamedAndLeftAsItIs) {
     EXPECT_EQ(failures[i].error, FileTooShort);
   }
   expectFiles(game, sizes, 99);
-  EXPECT_EQ(writeWarningText(failures), "Not written: OBPZ, OBBR, OBMA, OBUS (too short)");
 }
 
 TEST(EditWriterTest, ANameSlotReachingPastTheEndIsNotWritten) {
@@ -62,7 +63,7 @@ TEST(EditWriterTest, ANameSlotReachingPastTheEndIsNotWritten) {
   platform::NationFileAccess files;
   std::vector<WriteFailure> failures =
       writeEdit(FieldEdit::ofName(15, "Gun"), files, presentNationFiles());
-  EXPECT_EQ(writeWarningText(failures), "Not written: OBMA (too short)");
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBMA", FileTooShort}}));
   EXPECT_EQ(game.readFile("OBMA"), filled(20));
   EXPECT_EQ(game.readFile("OBPZ")[15], 'G');
   EXPECT_EQ(game.readFile("OBJA")[15], 'G');
@@ -80,39 +81,48 @@ TEST(EditWriterTest, AFileGoneSinceTheCheckIsNamedOneMissingThenIsNot) {
   platform::NationFileAccess files;
   std::vector<WriteFailure> failures =
       writeEdit(FieldEdit::ofNumber(RangeOfWeaponOne, 7), files, atCheck);
-  EXPECT_EQ(writeWarningText(failures),
-            "Not written: OBBR (No such file or directory), OBUS (Is a directory)");
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBBR", ENOENT}, {"OBUS", EISDIR}}));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "OBBR"));
   EXPECT_FALSE(std::filesystem::exists(game.path() / "OBJA"));
   EXPECT_EQ(game.readFile("OBPZ")[RangeOfWeaponOne], 7);
   EXPECT_EQ(game.readFile("OBMA")[RangeOfWeaponOne], 7);
 }
 
-// Sends SIGTERM to the process in the middle of the edit and notes, in its handler, how many
-// files had taken the edit by then.
-class SignallingAccess : public platform::NationFileAccess {
- public:
-  bool write(const platform::NationFile& file, std::int32_t offset,
-             std::span<const std::uint8_t> bytes) override {
-    sigset_t current;
-    sigprocmask(SIG_BLOCK, nullptr, &current);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-      heldDuringWrites = heldDuringWrites && sigismember(&current, signal) == 1;
-    }
-    if (++writes == 2) raise(SIGTERM);
-    return NationFileAccess::write(file, offset, bytes);
-  }
-  int writes = 0;
-  bool heldDuringWrites = true;
-};
+TEST(EditWriterTest, AWriteErrorIsToldBeforeTheErrorOfTheCloseThatFollows) {
+  TemporaryGameDirectory game;
+  game.writeNationFiles(filled(FullSize));
+  testing_support::FileAccessSpy files({{"OBBR", testing_support::FileFault::Write, ENOSPC},
+                                        {"OBBR", testing_support::FileFault::Close, EIO},
+                                        {"OBUS", testing_support::FileFault::Close, EIO}});
+  std::vector<WriteFailure> failures =
+      writeEdit(FieldEdit::ofNumber(RangeOfWeaponOne, 7), files, presentNationFiles());
+  EXPECT_EQ(failures, (std::vector<WriteFailure>{{"OBBR", ENOSPC}, {"OBUS", EIO}}));
+}
 
 volatile sig_atomic_t writesWhenSignalled = -1;
-SignallingAccess* signalledAccess = nullptr;
+testing_support::FileAccessSpy* signalledAccess = nullptr;
 
+// Whether the signals that end the editor are held now.
+bool endingSignalsHeld() {
+  sigset_t current;
+  sigprocmask(SIG_BLOCK, nullptr, &current);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    if (sigismember(&current, signal) != 1) return false;
+  }
+  return true;
+}
+
+// Sends SIGTERM to the process in the middle of the edit and notes, in its handler, how many
+// files had taken the edit by then.
 TEST(EditWriterTest, EndingSignalsWaitUntilTheEditIsInEveryFile) {
   TemporaryGameDirectory game;
   game.writeNationFiles(filled(FullSize));
-  SignallingAccess files;
+  testing_support::FileAccessSpy files;
+  bool heldDuringWrites = true;
+  files.beforeWrite = [&] {
+    heldDuringWrites = heldDuringWrites && endingSignalsHeld();
+    if (files.writes == 2) raise(SIGTERM);
+  };
   signalledAccess = &files;
   struct sigaction action {};
   action.sa_handler = [](int) { writesWhenSignalled = signalledAccess->writes; };
@@ -122,7 +132,7 @@ TEST(EditWriterTest, EndingSignalsWaitUntilTheEditIsInEveryFile) {
       writeEdit(FieldEdit::ofNumber(RangeOfWeaponOne, 5), files, presentNationFiles());
   sigaction(SIGTERM, &previous, nullptr);
   EXPECT_TRUE(failures.empty());
-  EXPECT_TRUE(files.heldDuringWrites);
+  EXPECT_TRUE(heldDuringWrites);
   EXPECT_EQ(writesWhenSignalled, 5);  // delivered once the fifth file had taken the edit
   sigset_t after;
   sigprocmask(SIG_BLOCK, nullptr, &after);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 
 // libtinfo's own declarations: <term.h> would also define a macro for every capability's long
 // name (bell, columns, lines ...), which clash with ordinary names.

@@ -140,6 +140,10 @@ std::optional<NationFile> NationFileAccess::open(const std::string& name) {
   return NationFile::openExisting(name);
 }
 
+std::optional<NationFile> NationFileAccess::openForReading(const std::string& name) {
+  return NationFile::openExistingForReading(name);
+}
+
 bool NationFileAccess::write(const NationFile& file, std::int32_t offset,
                              std::span<const std::uint8_t> bytes) {
   return file.writeAt(offset, bytes);

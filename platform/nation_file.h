@@ -69,6 +69,8 @@ class NationFileAccess {
   virtual ~NationFileAccess() = default;
   // Opens an existing regular file for reading and writing; nullopt with errno set otherwise.
   virtual std::optional<NationFile> open(const std::string& name);
+  // Opens an existing regular file for reading only; nullopt with errno set otherwise.
+  virtual std::optional<NationFile> openForReading(const std::string& name);
   // Writes all bytes at an offset; false with errno set if any of them was not written.
   virtual bool write(const NationFile& file, std::int32_t offset,
                      std::span<const std::uint8_t> bytes);

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "platform/cp437.h"
 #include "platform/terminal_guard.h"
 

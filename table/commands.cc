@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "table/changes.h"
 #include "table/compare.h"
 #include "table/diff.h"

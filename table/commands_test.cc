@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "support/file_spy.h"
 #include "table/dump.h"
 #include "table/table_test_game.h"
 
@@ -17,37 +18,14 @@ namespace table {
 namespace {
 
 using fixture::TableGame;
+using testing_support::FileAccessSpy;
+using testing_support::FileFault;
 
 // What one subcommand printed and how it ended.
 struct CommandRun {
   int status = -1;
   std::string out;
   std::string err;
-};
-
-// File operations that count the opens and writes, so that a test can tell that nothing was
-// written, and refuse to open one file for writing or make every write into one fail if asked.
-class CountingFiles : public platform::NationFileAccess {
- public:
-  std::optional<platform::NationFile> open(const std::string& name) override {
-    ++opens;
-    if (name == refusedOpen) {
-      errno = EACCES;
-      return std::nullopt;
-    }
-    if (name == refused) return platform::NationFile::openExistingForReading(name);
-    return NationFileAccess::open(name);
-  }
-  bool write(const platform::NationFile& file, std::int32_t offset,
-             std::span<const std::uint8_t> bytes) override {
-    ++writes;
-    return NationFileAccess::write(file, offset, bytes);
-  }
-
-  int opens = 0;
-  int writes = 0;
-  std::string refused;      // opened so that its writes fail
-  std::string refusedOpen;  // not opened for writing at all
 };
 
 CommandRun dump(const std::string& file, TableFormat format) {
@@ -62,13 +40,13 @@ CommandRun diff() {
   return {status, out.str(), err.str()};
 }
 
-CommandRun sync(const std::string& from, CountingFiles& files, bool dryRun = false) {
+CommandRun sync(const std::string& from, FileAccessSpy& files, bool dryRun = false) {
   std::ostringstream out, err;
   int status = runSync(from, {dryRun, &files}, out, err);
   return {status, out.str(), err.str()};
 }
 
-CommandRun import(const std::string& text, CountingFiles& files, bool dryRun = false) {
+CommandRun import(const std::string& text, FileAccessSpy& files, bool dryRun = false) {
   std::ostringstream out, err;
   int status = runImport({"mod.csv", text}, {dryRun, &files}, out, err);
   return {status, out.str(), err.str()};
@@ -145,7 +123,7 @@ TEST(SyncCommand, MakesTheOthersAgreeAndTouchesNothingElse) {
   game.change(12, 6, std::uint8_t{95}, {"OBBR"});
   game.change(9, 0, std::string("Drifted"), {"OBUS", "OBJA"});
   std::string range = rangeOf(12);
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run = sync("OBPZ", files);
   EXPECT_EQ(run.status, ExitSuccess);
   EXPECT_EQ(run.out, "weapon 9, weaponName: OBJA \"Drifted\" -> \"" + demoWeaponName(9) +
@@ -164,7 +142,7 @@ TEST(SyncCommand, TakesTheFieldsOfTheNamedFile) {
   TableGame game;
   game.remove("OBMA");
   game.change(12, 6, std::uint8_t{95}, {"OBBR"});
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run = sync("OBBR", files);
   EXPECT_EQ(run.status, ExitSuccess);
   EXPECT_EQ(run.err, "weapon-table: OBMA is missing; left out\n");
@@ -175,7 +153,7 @@ TEST(SyncCommand, TakesTheFieldsOfTheNamedFile) {
 TEST(SyncCommand, WritesNothingOnADryRunOrWithoutTheSource) {
   TableGame game;
   game.change(12, 6, std::uint8_t{95}, {"OBBR"});
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun dry = sync("OBPZ", files, true);
   EXPECT_EQ(dry.status, ExitSuccess);
   EXPECT_EQ(dry.out, "weapon 12, range: OBBR 95 -> " + rangeOf(12) + "\n");
@@ -192,7 +170,7 @@ TEST(ImportCommand, ADumpImportedWritesNothing) {
   TableGame game;
   for (TableFormat format : {TableFormat::Csv, TableFormat::Json}) {
     std::string table = dump("OBPZ", format).out;
-    CountingFiles files;
+    FileAccessSpy files;
     CommandRun run = import(table, files);
     EXPECT_EQ(run.status, ExitSuccess);
     EXPECT_EQ(run.out, "");
@@ -207,7 +185,7 @@ TEST(ImportCommand, WritesWhatDiffersIntoEveryFileAndNothingElse) {
   game.remove("OBJA");
   game.change(13, 6, std::uint8_t{1}, {"OBUS"});
   std::string range12 = rangeOf(12), range13 = rangeOf(13);
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run = import("number,weaponName,range\n12,Geschütz ☺,0\n13,\"a, \"\"b\"\"\"," +
                               range13 + "\n1,Heavy Siege Gun," + rangeOf(1) + "\n",
                           files);
@@ -242,7 +220,7 @@ TEST(ImportCommand, ChangesEveryFieldOfEveryWeaponByteForByte) {
       game.expect(number, field, fieldValue(weapon, field));
     }
   }
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run = import(dumpJson(weapons), files);
   EXPECT_EQ(run.status, ExitSuccess) << run.err;
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 245 * 12);
@@ -252,7 +230,7 @@ TEST(ImportCommand, ChangesEveryFieldOfEveryWeaponByteForByte) {
 
 TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
   TableGame game;
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run =
       import("number,range,weaponName\n12,90,Pak\n13,256,Flak\n14,1,€uro\n300,1,x\n", files);
   EXPECT_EQ(run.status, ExitInvalid);
@@ -275,8 +253,7 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
 TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
   TableGame game;
   std::string range = rangeOf(12);
-  CountingFiles files;
-  files.refused = "OBBR";
+  FileAccessSpy files({{"OBBR", FileFault::ReadOnly}});
   CommandRun run = import("number,range\n12,0\n", files);
   EXPECT_EQ(run.status, ExitFailure);
   EXPECT_EQ(run.out, "weapon 12, range: " + range + " -> 0\n");
@@ -291,7 +268,7 @@ TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
 
 TEST(ImportCommand, ADryRunPrintsTheChangesAndWritesNothing) {
   TableGame game;
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun run = import("number,range\n12,0\n", files, true);
   EXPECT_EQ(run.status, ExitSuccess);
   EXPECT_EQ(run.out, "weapon 12, range: " + rangeOf(12) + " -> 0\n");
@@ -306,8 +283,7 @@ TEST(ChangeCommands, WriteNothingWhenAFileCannotBeOpenedForWriting) {
   TableGame game;
   game.change(12, 6, std::uint8_t{95}, {"OBBR"});
   for (bool dryRun : {false, true}) {
-    CountingFiles files;
-    files.refusedOpen = "OBMA";
+    FileAccessSpy files({{"OBMA", FileFault::Open, EACCES}});
     std::vector<CommandRun> runs = {import("number,range\n12,0\n", files, dryRun),
                                     sync("OBPZ", files, dryRun)};
     for (const CommandRun& run : runs) {
@@ -327,7 +303,7 @@ TEST(ImportCommand, ListsTwentyFaultsAndCountsTheRest) {
   TableGame game;
   std::string sheet = "number,range\n";
   for (int weapon = 1; weapon <= 30; ++weapon) sheet += std::to_string(weapon) + ",12.5\n";
-  CountingFiles files;
+  FileAccessSpy files;
   CommandRun many = import(sheet, files);
   EXPECT_EQ(many.status, ExitInvalid);
   EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 22);
@@ -349,7 +325,7 @@ TEST(CompareCommand, ListsWhatTheModChangedOrGivesItAsAPatch) {
   for (const char* name : NationFileNames)
     std::filesystem::copy_file(name, std::string("mod/") + name);
   std::string range = rangeOf(12);
-  CountingFiles files;
+  FileAccessSpy files;
   ASSERT_EQ(runImport({"m", "number,range\n12,0\n"}, {false, &files}, std::cout, std::cout),
             ExitSuccess);
   std::ostringstream text, csv, err;

@@ -41,7 +41,7 @@ TEST(DiffTables, ComparesNamesUpToTheirZeroByteOnly) {
   TableGame game;
   game.change(7, 0, std::string("Pak 40 long one"), {"OBPZ", "OBBR"});
   // Behind the zero byte, OBPZ and OBBR keep "long one", the others the demo name.
-  game.change(7, 0, std::string("Pak 40"), {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"});
+  game.change(7, 0, std::string("Pak 40"), {});
   EXPECT_EQ(findDifferences(readNationTables()), std::vector<Difference>{});
   game.change(7, 0, std::string("Flak 15 charsXY"), {"OBUS"});
   std::vector<Difference> differences = findDifferences(readNationTables());

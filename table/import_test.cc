@@ -35,7 +35,7 @@ TEST(ImportChanges, LeavesOutWhatEveryFileHoldsAlready) {
 
 TEST(ImportChanges, BringsFilesThatDriftedApartToTheImportedValue) {
   TableGame game;
-  game.change(5, 3, std::uint8_t{9}, {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"});
+  game.change(5, 3, std::uint8_t{9}, {});
   game.change(5, 3, std::uint8_t{10}, {"OBUS"});
   std::vector<FieldChange> changes =
       importChanges(readNationTables(), {update(5, {{3, std::uint8_t{9}}})});

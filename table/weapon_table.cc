@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "platform/nation_file.h"
 #include "table/weapon_name.h"
 

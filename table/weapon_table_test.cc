@@ -5,8 +5,9 @@
 
 #include <filesystem>
 
+#include "support/layout.h"
+#include "support/test_support.h"
 #include "table/demo_table.h"
-#include "test_support.h"
 
 namespace table {
 namespace {
@@ -18,9 +19,9 @@ TEST(TableRead, ReadsEachWeaponAtItsOffsets) {
   TemporaryGameDirectory game;
   Bytes bytes = demoNationFile();
   const std::uint8_t weaponOne[] = {4, 8, 15, 16, 23, 42, 108, 0, 255, 1, 2};
-  const std::int32_t weaponOneOffsets[] = {4501, 4752, 4753, 5252, 5751, 6001,
-                                           6501, 6751, 3751, 4251, 6251};
-  for (int index = 0; index < 11; ++index) bytes[weaponOneOffsets[index]] = weaponOne[index];
+  for (int index = 0; index < 11; ++index) {
+    bytes[offsetOf(testing_support::ValueFields[index], 1)] = weaponOne[index];
+  }
   bytes[6995] = 77;  // heatValue of weapon 245, the last byte of any field
   game.writeFile("OBBR", bytes);
   TableRead read = readNationTable("OBBR");

@@ -42,9 +42,9 @@ const faults::Field& Range = *faults::fieldOfKey('g');
 TEST(EditFaultTest, FilesTooShortForTheFieldAreNamedAndNotExtended) {
   PtyTerminal terminal(editorOptions());
   NationGame game;
-  game.set("OBBR", "");
-  game.set("OBMA", game.bytes("OBMA").substr(0, 1));
-  game.set("OBUS", game.bytes("OBUS").substr(0, 10));
+  game.set("OBBR", {});
+  game.set("OBMA", {game.bytes("OBMA").begin(), game.bytes("OBMA").begin() + 1});
+  game.set("OBUS", {game.bytes("OBUS").begin(), game.bytes("OBUS").begin() + 10});
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
   ASSERT_TRUE(
       editRange(terminal, game, {"OBPZ", "OBJA"}, "Not written: OBBR, OBMA, OBUS (too short)"));

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 
 #include "e2e/editor_session.h"
 #include "e2e/game_files.h"
 #include "e2e/pty_terminal.h"
+#include "support/layout.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
@@ -24,49 +23,17 @@ namespace fs = std::filesystem;
 constexpr const char* Setpriv = "/usr/bin/setpriv";
 constexpr const char* NobodyId = "65534";
 
-// Five nation files with bytes of their own and a name for weapon 1, and the bytes each should
-// hold after the run.
-class EditGame {
+// The test game with weapon 1 named "Pak 40", in the game directory of a run.
+class EditGame : public testing_support::NationGame {
  public:
   explicit EditGame(const TempDirectory& directory) : directory_(directory) {
-    for (std::size_t file = 0; file < NationFileNames.size(); ++file) {
-      std::string bytes(7200, '\0');
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>((i * 11 + file * 43) % 254 + 1);
-      }
-      bytes.replace(15, 7, std::string("Pak 40\0", 7));
-      expected_[NationFileNames[file]] = bytes;
-    }
+    expect(15, testing_support::storedName("Pak 40"));
   }
-  bool write() const {
-    for (const auto& [name, bytes] : expected_) {
-      if (!directory_.writeFile(name, bytes)) return false;
-    }
-    return true;
-  }
-  // Bytes that every file but `except` should now hold at an offset.
-  void expectWritten(std::size_t offset, const std::string& bytes, const std::string& except = "") {
-    for (auto& [name, content] : expected_) {
-      if (name != except) content.replace(offset, bytes.size(), bytes);
-    }
-  }
-  // The first byte of any file that is not as expected; empty when all are.
-  std::string differences() const {
-    for (const auto& [name, want] : expected_) {
-      std::ifstream in(directory_.path() / name, std::ios::binary);
-      std::string have{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (have.size() != want.size()) {
-        return name + " has " + std::to_string(have.size()) + " bytes";
-      }
-      auto [at, unused] = std::mismatch(have.begin(), have.end(), want.begin());
-      if (at != have.end()) return name + " differs at " + std::to_string(at - have.begin());
-    }
-    return "";
-  }
+  bool write() const { return writeInto(directory_.path()); }
+  std::string differences() const { return NationGame::differences(directory_.path()); }
 
  private:
   const TempDirectory& directory_;
-  std::map<std::string, std::string> expected_;
 };
 
 // Passes the title and waits for the weapon screen of weapon 1.
@@ -109,8 +76,8 @@ TEST(EditTest, TypedEditsReachAllFiveFilesAndShowOnTheRedrawnScreen) {
   ASSERT_TRUE(terminal.waitSettled());
   EXPECT_EQ(terminal.rowText(22), "");
   EXPECT_EQ(terminal.rowText(23), "");
-  game.expectWritten(6001, "\xFF");
-  game.expectWritten(15, "Kampfwagenkanon");
+  game.expect(6001, {0xFF});
+  game.expect(15, testing_support::storedName("Kampfwagenkanone 40"));
   EXPECT_EQ(game.differences(), "");
   ASSERT_TRUE(terminal.send("q"));
   EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
@@ -175,7 +142,7 @@ TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedr
     EXPECT_EQ(cell.foreground, text ? 4 : 7) << column;
     EXPECT_EQ(cell.background, text ? 15 : 0) << column;
   }
-  game.expectWritten(6001, std::string(1, 90), "OBMA");
+  game.expect(6001, {90}, {"OBPZ", "OBBR", "OBUS", "OBJA"});
   EXPECT_EQ(game.differences(), "");
   ASSERT_TRUE(terminal.send("s"));
   ASSERT_TRUE(terminal.waitForRowText(23, "?"));

@@ -13,9 +13,12 @@
 #include "e2e/plain_run.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
 
 class EndingSignalTest : public ::testing::TestWithParam<int> {};
 
@@ -31,11 +34,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // The terminal closing under the editor, at the weapon screen and at a line read, ends it as a
 // hang-up does, the files untouched.
 TEST(HangUpTest, TheTerminalClosingEndsTheEditorWithNoFileChanged) {
@@ -49,7 +47,7 @@ TEST(HangUpTest, TheTerminalClosingEndsTheEditorWithNoFileChanged) {
     terminal.hangUp();
     EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGHUP)) << keys;
     for (const char* name : NationFileNames) {
-      EXPECT_EQ(fileBytes(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
+      EXPECT_EQ(fileText(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
     }
   }
 }
@@ -68,7 +66,7 @@ TEST(BreakKeyTest, EndsTheProgramAtALineRead) {
   EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGINT)) << terminal.screenDump();
   EXPECT_TRUE(terminalRestored(terminal));
   for (const char* name : NationFileNames) {
-    EXPECT_EQ(fileBytes(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
+    EXPECT_EQ(fileText(terminal.gameDirectory().path() / name), zeroedNationFile()) << name;
   }
 }
 

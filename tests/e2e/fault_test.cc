@@ -15,9 +15,12 @@
 #include "e2e/editor_session.h"
 #include "e2e/pty_terminal.h"
 #include "faults/nation_game.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
 
 using faults::NationGame;
 
@@ -100,11 +103,6 @@ void takeEdit(NationGame& game, const FaultCase& c, int weapon, const Command& e
                                                     : 0;
     game.take(faults::offsetOf(field, weapon), bytes.substr(0, taken), {name});
   }
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The faults of the rules that the log does not show; empty when it shows them all.

@@ -17,9 +17,12 @@
 #include "e2e/game_files.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
 
 namespace fs = std::filesystem;
 
@@ -51,7 +54,7 @@ void PrintTo(const TerminalKind& kind, std::ostream* out) {
   *out << kind.name;
 }
 
-const std::vector<std::string> AllNames = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+const std::vector<std::string> AllNames(NationFileNames.begin(), NationFileNames.end());
 
 std::vector<std::string> allBut(const std::string& missing) {
   std::vector<std::string> names;
@@ -140,17 +143,12 @@ std::string editorColourDifference(const PtyTerminal& terminal, const TerminalKi
   return "";
 }
 
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Each nation file of the game directory that is a regular file, unchanged since the start.
 ::testing::AssertionResult filesUnchanged(const PtyTerminal& terminal) {
   for (const std::string& name : AllNames) {
     fs::path path = terminal.gameDirectory().path() / name;
     if (!fs::is_regular_file(path)) continue;
-    if (fileBytes(path) != zeroedNationFile()) {
+    if (fileText(path) != zeroedNationFile()) {
       return ::testing::AssertionFailure() << name << " has changed";
     }
   }

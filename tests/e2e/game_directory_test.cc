@@ -15,9 +15,12 @@
 #include "e2e/plain_run.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
 
 namespace fs = std::filesystem;
 
@@ -30,11 +33,6 @@ fs::path sourceRoot() {
 
 fs::path buildDirectory() {
   return fs::path(EDITOR_PATH).parent_path();
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Passes the title and waits for weapon 1 of the numbered files, with no start-up warning.
@@ -70,7 +68,7 @@ TEST(GameDirectoryTest, TheEditorRunsInTheDirectoryNamed) {
     EXPECT_TRUE(terminalRestored(terminal));
     std::string expected = numberedNationFile();
     expected[RangeOfWeaponOne] = 90;
-    for (const char* name : NationFileNames) EXPECT_EQ(fileBytes(game / name), expected) << name;
+    for (const char* name : NationFileNames) EXPECT_EQ(fileText(game / name), expected) << name;
     for (const fs::directory_entry& entry : fs::directory_iterator(started)) {
       EXPECT_EQ(entry.path(), game) << "nothing is made where the editor was started";
     }
@@ -174,8 +172,8 @@ TEST(HelpTest, MakeInstallPutsTheReadmeWithTheDocumentation) {
   options.arguments = {"--install", buildDirectory().string(), "--prefix", prefix.path().string()};
   PlainRunResult result = runWithoutTerminal(options);
   ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
-  EXPECT_EQ(fileBytes(prefix.path() / "share/doc/weapon-editor/README.md"),
-            fileBytes(sourceRoot() / "README.md"));
+  EXPECT_EQ(fileText(prefix.path() / "share/doc/weapon-editor/README.md"),
+            fileText(sourceRoot() / "README.md"));
   EXPECT_TRUE(fs::exists(prefix.path() / "share/man/man1/weapon-editor.1"));
 }
 

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "e2e/launch.h"
+#include "platform/nation_file.h"
 
 // The game files an end-to-end run puts into its game directory.
 namespace e2e {
 
 // The five nation files of a game directory.
-inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "OBMA", "OBJA",
-                                                               "OBUS"};
+using platform::NationFileNames;
 
 // The bytes of a nation file whose weapon table is all zeros.
 std::string zeroedNationFile();

@@ -17,9 +17,15 @@
 #include "e2e/game_files.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/layout.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
+
+using testing_support::fileText;
+using testing_support::NationGame;
+using testing_support::storedName;
 
 namespace fs = std::filesystem;
 
@@ -32,28 +38,6 @@ constexpr std::size_t NameOfWeaponTwo = 30;
 // An unprivileged user for the runs that must be refused a file; root is never refused one.
 constexpr const char* Setpriv = "/usr/bin/setpriv";
 constexpr const char* NobodyId = "65534";
-
-using NationBytes = std::map<std::string, std::string>;
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The five nation files of a directory as they are now; a missing one reads as empty.
-NationBytes nationBytes(const fs::path& directory) {
-  NationBytes bytes;
-  for (const char* name : NationFileNames) bytes[name] = fileBytes(directory / name);
-  return bytes;
-}
-
-// The first file whose bytes are not the expected ones; empty when all are.
-std::string firstDifference(const fs::path& directory, const NationBytes& expected) {
-  for (const auto& [name, want] : nationBytes(directory)) {
-    if (want != expected.at(name)) return name + " is not as expected";
-  }
-  return "";
-}
 
 // The editor as an unprivileged user when the tests run as root.
 SessionOptions unprivilegedOptions() {
@@ -151,7 +135,7 @@ TEST_P(EscTest, EscLeavesThePromptWithEveryByteAsItWas) {
   const EscCase& c = GetParam();
   PtyTerminal terminal(editorOptions());
   ASSERT_TRUE(startOnNumberedWeapons(terminal));
-  const NationBytes before = nationBytes(terminal.gameDirectory().path());
+  const NationGame before = NationGame::of(terminal.gameDirectory().path());
   ASSERT_TRUE(terminal.send("n"));
   ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
   if (c.fromList) {
@@ -166,7 +150,7 @@ TEST_P(EscTest, EscLeavesThePromptWithEveryByteAsItWas) {
   ASSERT_TRUE(stillRunning(terminal));
   EXPECT_EQ(screenDifference(terminal, numberedWeaponScreen(2), WeaponScreenCursor), "");
   EXPECT_TRUE(quits(terminal));
-  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), before), "");
+  EXPECT_EQ(before.differences(terminal.gameDirectory().path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, EscTest,
@@ -181,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Prompts, EscTest,
 TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
   PtyTerminal terminal(editorOptions());
   ASSERT_TRUE(startOnNumberedWeapons(terminal));
-  NationBytes expected = nationBytes(terminal.gameDirectory().path());
+  NationGame expected = NationGame::of(terminal.gameDirectory().path());
   ASSERT_TRUE(terminal.send("n"));
   ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
   ASSERT_TRUE(typeAtPrompt(terminal, "a", keys::Enter));
@@ -189,8 +173,8 @@ TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
   emptied[3] = "(a)  Weapon Name:";
   ASSERT_TRUE(waitForScreen(terminal, emptied, WeaponScreenCursor));
   EXPECT_TRUE(quits(terminal));
-  for (auto& [name, bytes] : expected) bytes[NameOfWeaponTwo] = '\0';
-  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "");
+  expected.expect(NameOfWeaponTwo, {0});
+  EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
 }
 
 // A game whose files are write-protected, and the edit each file then takes.
@@ -212,7 +196,7 @@ TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
   PtyTerminal terminal(unprivilegedOptions());
   ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
   writeProtect(terminal.gameDirectory(), c.writeProtected);
-  NationBytes expected = nationBytes(terminal.gameDirectory().path());
+  NationGame expected = NationGame::of(terminal.gameDirectory().path());
   ASSERT_TRUE(passTitle(terminal));
   ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, ReadOnlyNotice), WeaponScreenCursor));
   EXPECT_TRUE(noticeInWarningColours(terminal, ReadOnlyNotice));
@@ -223,18 +207,18 @@ TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
   ASSERT_TRUE(terminal.send("n"));
   ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, ReadOnlyNotice), WeaponScreenCursor));
   EXPECT_TRUE(quits(terminal));
-  for (auto& [name, bytes] : expected) {
-    bool isProtected =
-        std::find(c.writeProtected.begin(), c.writeProtected.end(), name) != c.writeProtected.end();
-    if (!isProtected) bytes[RangeOfWeaponOne] = 90;
+  for (const char* name : NationFileNames) {
+    if (std::count(c.writeProtected.begin(), c.writeProtected.end(), name) == 0) {
+      expected.expect(RangeOfWeaponOne, {90}, {name});
+    }
   }
-  EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "");
+  EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Games, ReadOnlyGameTest,
     ::testing::Values(ReadOnlyCase{"CopiedFromACD",
-                                   {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"},
+                                   {NationFileNames.begin(), NationFileNames.end()},
                                    "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (Permission denied)"},
                       ReadOnlyCase{"OnlyOBPZ", {"OBPZ"}, "Not written: OBPZ (Permission denied)"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -262,7 +246,7 @@ TEST(WriteWarningTest, TheNextStepTakesItAway) {
     PtyTerminal terminal(unprivilegedOptions());
     ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
     writeProtect(terminal.gameDirectory(), {"OBMA"});
-    NationBytes expected = nationBytes(terminal.gameDirectory().path());
+    NationGame expected = NationGame::of(terminal.gameDirectory().path());
     ASSERT_TRUE(passTitle(terminal));
     ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(1), WeaponScreenCursor));
     ASSERT_TRUE(terminal.send("n"));
@@ -275,10 +259,8 @@ TEST(WriteWarningTest, TheNextStepTakesItAway) {
     int shown = std::string(step) == "n" ? 3 : 1;
     ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(shown), WeaponScreenCursor)) << step;
     EXPECT_TRUE(quits(terminal));
-    for (auto& [name, bytes] : expected) {
-      if (name != "OBMA") bytes.replace(NameOfWeaponTwo, 6, std::string("Tiger\0", 6));
-    }
-    EXPECT_EQ(firstDifference(terminal.gameDirectory().path(), expected), "") << step;
+    expected.expect(NameOfWeaponTwo, storedName("Tiger"), {"OBPZ", "OBBR", "OBJA", "OBUS"});
+    EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "") << step;
   }
 }
 

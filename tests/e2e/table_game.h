@@ -6,18 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "e2e/game_files.h"
 #include "e2e/launch.h"
 #include "e2e/plain_run.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 
-inline constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+using testing_support::fileText;
+
 inline constexpr std::size_t RangeOfWeaponOne = 6001;
 
 inline std::string toolPath() {
@@ -41,43 +41,32 @@ inline PlainRunResult runShell(const std::string& script, std::vector<std::strin
   return runWithoutTerminal(options, input);
 }
 
-inline std::string fileText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // A demo game directory made by the tool, and the bytes its files held when made.
 class DemoGame {
  public:
   DemoGame() {
     demo = runTool({"demo", game().string()});
-    for (const char* name : NationNames) made_[name] = fileText(game() / name);
+    made_ = testing_support::NationGame::of(game());
   }
   std::filesystem::path game() const { return directory_.path() / "game"; }
   std::filesystem::path path() const { return directory_.path(); }
   // Changes one byte of one file, on disk and in what the file should hold.
   void changeByte(const std::string& name, std::size_t offset, char byte) {
     expectByte(name, offset, byte);
-    ASSERT_TRUE(directory_.writeFile("game/" + name, made_[name]));
+    ASSERT_TRUE(made_.writeInto(game(), {name}));
   }
   // Says that a byte of a file should now hold another value.
   void expectByte(const std::string& name, std::size_t offset, char byte) {
-    made_[name][offset] = byte;
+    made_.expect(static_cast<int>(offset), {static_cast<std::uint8_t>(byte)}, {name});
   }
-  // The files whose bytes are no longer those they should hold.
-  std::vector<std::string> changedFiles() const {
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : made_) {
-      if (fileText(game() / name) != bytes) changed.push_back(name);
-    }
-    return changed;
-  }
+  // Every byte of the files against what they should hold; empty when all agree.
+  std::string differences() const { return made_.differences(game()); }
 
   PlainRunResult demo;
 
  private:
   TempDirectory directory_;
-  std::map<std::string, std::string> made_;
+  testing_support::NationGame made_;
 };
 
 }  // namespace e2e

@@ -13,20 +13,15 @@
 #include "e2e/plain_run.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
+#include "support/layout.h"
+#include "support/nation_game.h"
 
 namespace e2e {
 namespace {
 
+using testing_support::fileText;
+
 namespace fs = std::filesystem;
-
-// Where weapon 1's eleven values lie in a nation file, in the order of the weapon screen.
-constexpr std::array<int, 11> WeaponOneValueOffsets = {4501, 4752, 4753, 5252, 5751, 6001,
-                                                       6501, 6751, 3751, 4251, 6251};
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Writes the demo game files into the directory with the companion tool.
 ::testing::AssertionResult writeDemoGame(const TempDirectory& directory) {
@@ -53,12 +48,13 @@ std::string fileBytes(const fs::path& path) {
 TEST(WeaponScreenTest, WeaponOneOfTheDemoFilesInEveryCell) {
   PtyTerminal terminal(editorOptions());
   ASSERT_TRUE(writeDemoGame(terminal.gameDirectory()));
-  std::string obpz = fileBytes(terminal.gameDirectory().path() / "OBPZ");
+  std::string obpz = fileText(terminal.gameDirectory().path() / "OBPZ");
   std::string name = obpz.substr(15, 15);
   name = name.substr(0, name.find('\0'));
   WeaponValues values{};
   for (std::size_t place = 0; place < values.size(); ++place) {
-    values[place] = static_cast<unsigned char>(obpz[WeaponOneValueOffsets[place]]);
+    values[place] =
+        static_cast<unsigned char>(obpz[offsetOf(testing_support::ValueFields[place], 1)]);
   }
   ASSERT_TRUE(passTitle(terminal));
   ASSERT_TRUE(waitForScreen(terminal, weaponScreen(1, name, values), WeaponScreenCursor));
@@ -79,7 +75,7 @@ TEST(WeaponScreenTest, WeaponOneOfTheDemoFilesInEveryCell) {
   TempDirectory fresh;
   ASSERT_TRUE(writeDemoGame(fresh));
   for (const char* file : NationFileNames) {
-    EXPECT_EQ(fileBytes(terminal.gameDirectory().path() / file), fileBytes(fresh.path() / file))
+    EXPECT_EQ(fileText(terminal.gameDirectory().path() / file), fileText(fresh.path() / file))
         << file;
   }
 }

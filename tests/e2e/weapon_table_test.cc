@@ -129,7 +129,7 @@ TEST(WeaponTableTool, ADumpImportedIntoADemoGameWritesNothing) {
   PlainRunResult fromFile =
       runTool({"import", (game.path() / "table.json").string(), game.game().string()});
   EXPECT_EQ(fromFile.status, ExitStatus::exited(0)) << fromFile.err;
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
 }
 
 TEST(WeaponTableTool, FindsAndRepairsFilesMadeToDisagree) {
@@ -141,12 +141,12 @@ TEST(WeaponTableTool, FindsAndRepairsFilesMadeToDisagree) {
   PlainRunResult dry = runTool({"sync", "--dry-run", game.game().string()});
   EXPECT_EQ(dry.status, ExitStatus::exited(0));
   EXPECT_EQ(dry.out, "weapon 1, range: OBMA 90 -> 41\n");
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
   PlainRunResult synced = runTool({"sync", game.game().string()});
   EXPECT_EQ(synced.status, ExitStatus::exited(0)) << synced.err;
   EXPECT_EQ(synced.out, "weapon 1, range: OBMA 90 -> 41\n");
   game.expectByte("OBMA", RangeOfWeaponOne, 41);
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
   EXPECT_EQ(runTool({"diff", game.game().string()}).status, ExitStatus::exited(0));
 }
 
@@ -161,8 +161,8 @@ TEST(WeaponTableTool, ImportsAModRelativeToTheStartingDirectory) {
   PlainRunResult result = runWithoutTerminal(options);
   EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
   EXPECT_EQ(result.out, "weapon 1, range: 41 -> 90\n");
-  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 'Z');
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  for (const char* name : NationFileNames) game.expectByte(name, RangeOfWeaponOne, 'Z');
+  EXPECT_EQ(game.differences(), "");
 }
 
 TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
@@ -177,7 +177,7 @@ TEST(WeaponTableTool, RefusesAModWithErrorsAndWritesNothing) {
                             "weapon-table: nothing was written\n"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
 }
 
 }  // namespace

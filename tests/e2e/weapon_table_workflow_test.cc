@@ -28,7 +28,7 @@ void writeText(const fs::path& path, const std::string& text) {
 void makeOnlyOBMAReadOnly(const DemoGame& game) {
   fs::permissions(game.path(), fs::perms::all);
   fs::permissions(game.game(), fs::perms::all);
-  for (const char* name : NationNames) fs::permissions(game.game() / name, fs::perms::all);
+  for (const char* name : NationFileNames) fs::permissions(game.game() / name, fs::perms::all);
   fs::permissions(game.game() / "OBMA",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
@@ -63,7 +63,7 @@ TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
               "weapon-table: cannot write every nation file; nothing was written\n")
         << arguments[1];
   }
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
 }
 
 TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
@@ -107,7 +107,7 @@ TEST(WeaponTableInput, RefusesAnInputWithoutBounds) {
   PlainRunResult run = runTool({"import", "/dev/zero", game.game().string()});
   EXPECT_EQ(run.status, ExitStatus::exited(1));
   EXPECT_EQ(run.err, "weapon-table: /dev/zero: larger than 16 MB, too large for a weapon table\n");
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
 }
 
 // ASCII text as Excel's "Unicode Text" saves it: UTF-16, little end first, with a byte order mark.
@@ -135,11 +135,11 @@ TEST_P(WeaponTableSheet, ImportsWhatASpreadsheetSaved) {
   PlainRunResult run =
       runTool({"import", (game.path() / "sheet.csv").string(), game.game().string()});
   EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
-  for (const char* name : NationNames) {
+  for (const char* name : NationFileNames) {
     game.expectByte(name, RangeOfWeaponOne, 99);
     game.expectByte(name, AccuracyOfWeaponOne, 12);
   }
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{}) << run.out;
+  EXPECT_EQ(game.differences(), "") << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +163,7 @@ fs::path copyOf(const DemoGame& game, const std::string& name) {
 }
 
 bool sameFiles(const fs::path& one, const fs::path& other) {
-  for (const char* name : NationNames) {
+  for (const char* name : NationFileNames) {
     if (fileText(one / name) != fileText(other / name)) return false;
   }
   return true;
@@ -212,14 +212,14 @@ TEST(WeaponTableCompare, APatchRefusesAGameThatNoLongerHoldsItsOldValues) {
                 ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50\n"
                 "weapon-table: the nation files no longer hold these old values; nothing was "
                 "written (--force writes all the same)\n");
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(game.differences(), "");
   PlainRunResult forced = runTool({"import", "--force", patch, dir});
   EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.err;
   EXPECT_EQ(forced.out,
             "weapon 1, range: OBPZ 41 -> 99, OBBR 41 -> 99, OBMA 41 -> 99, OBJA 41 -> "
             "99, OBUS 50 -> 99\n");
-  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 99);
-  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  for (const char* name : NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.differences(), "");
 }
 
 // A game copied from a file system that ignores case: the files are found, written in place
@@ -230,7 +230,7 @@ TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
   fs::create_directory(lower);
   std::string names[] = {"obpz", "Obbr", "obma", "ObJa", "obus"};
   for (int index = 0; index < 5; ++index) {
-    fs::copy_file(game.game() / NationNames[index], lower / names[index]);
+    fs::copy_file(game.game() / NationFileNames[index], lower / names[index]);
   }
   PlainRunResult dump = runTool({"dump", lower.string()});
   EXPECT_EQ(dump.status, ExitStatus::exited(0)) << dump.err;

@@ -30,10 +30,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/nation_file.h"
+
 namespace {
 
-constexpr int NationCount = 5;
-constexpr const char* NationNames[NationCount] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
+constexpr int NationCount = static_cast<int>(platform::NationFileNames.size());
+constexpr const auto& NationNames = platform::NationFileNames;
 
 enum Operation { Open, Pread, Pwrite, Close, Fstat, OperationCount };
 constexpr const char* OperationNames[OperationCount] = {"open", "pread", "pwrite", "close",

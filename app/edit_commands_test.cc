@@ -1,19 +1,18 @@
 // The edit commands on a headless editor: what each key asks, which bytes it writes into which
 // files, and the weapon screen that follows.
 
-#include "app/field_edit.h"
+#include "app/edit_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
-#include <sstream>
 
-#include "test_support.h"
+#include "support/layout.h"
+#include "support/nation_game.h"
+#include "support/test_support.h"
 
 namespace app {
 namespace {
@@ -26,86 +25,11 @@ using testing_support::runEditorScript;
 using testing_support::ScriptedKeyboard;
 using testing_support::TemporaryGameDirectory;
 
-using Bytes = std::vector<std::uint8_t>;
-
-constexpr const char* NationNames[] = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
-// Longer than the weapon table, so that the bytes behind it are compared too.
-constexpr std::size_t FileLength = 7300;
-
-// Where each value key writes, written out here from the file layout rather than taken from
-// the editor's own table.
-struct ValueKey {
-  char key;
-  std::int32_t base;
-  std::int32_t stride;
-  int screenRow;
-};
-constexpr ValueKey ValueKeys[] = {
-    {'b', 4500, 1, 4},  {'c', 4750, 2, 5},  {'d', 4751, 2, 6},  {'e', 5250, 2, 7},
-    {'f', 5750, 1, 8},  {'g', 6000, 1, 9},  {'h', 6500, 1, 10}, {'i', 6750, 1, 11},
-    {'j', 3750, 1, 12}, {'k', 4250, 1, 13}, {'m', 6250, 1, 14},
-};
-
-Bytes readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every byte of the files in the working directory against what they should hold; empty when
-// all agree.
-std::string fileDifferences(const std::map<std::string, Bytes>& expected) {
-  std::ostringstream out;
-  for (const auto& [name, want] : expected) {
-    Bytes have = readFile(name);
-    if (have.size() != want.size()) out << name << " has " << have.size() << " bytes; ";
-    for (std::size_t i = 0; i < std::min(have.size(), want.size()); ++i) {
-      if (have[i] == want[i]) continue;
-      out << name << "[" << i << "] is " << int(have[i]) << " not " << int(want[i]) << "; ";
-    }
-  }
-  return out.str();
-}
-
-// Five nation files of patterned bytes in a fresh game directory, each file with a pattern of
-// its own and no byte 0 or 255; and the bytes each file should hold.
-class NationGame {
- public:
-  NationGame() {
-    for (int file = 0; file < 5; ++file) {
-      Bytes bytes(FileLength);
-      for (std::size_t i = 0; i < FileLength; ++i) bytes[i] = (i * 37 + file * 101) % 254 + 1;
-      expected_[NationNames[file]] = bytes;
-      game_.writeFile(NationNames[file], bytes);
-    }
-  }
-
-  // Puts bytes at an offset of every file before the run.
-  void setBytes(std::int32_t offset, const Bytes& bytes) {
-    expectWritten(offset, bytes);
-    for (const auto& [name, content] : expected_) game_.writeFile(name, content);
-  }
-  // Takes a file away.
-  void remove(const std::string& name) {
-    std::filesystem::remove(game_.path() / name);
-    expected_.erase(name);
-  }
-  // The bytes every file there should now hold at an offset.
-  void expectWritten(std::int32_t offset, const Bytes& bytes) {
-    for (auto& [name, content] : expected_) std::copy(bytes.begin(), bytes.end(), &content[offset]);
-  }
-
-  const std::map<std::string, Bytes>& expected() const { return expected_; }
-  std::string differences() const { return fileDifferences(expected_); }
-  std::vector<Bytes> contents() const {
-    std::vector<Bytes> all;
-    for (const auto& entry : expected_) all.push_back(readFile(entry.first));
-    return all;
-  }
-
- private:
-  TemporaryGameDirectory game_;
-  std::map<std::string, Bytes> expected_;
-};
+using testing_support::Bytes;
+using testing_support::LayoutField;
+using testing_support::NationGameHere;
+using testing_support::screenRowOf;
+using testing_support::ValueFields;
 
 Bytes textBytes(std::string_view text) {
   return Bytes(text.begin(), text.end());
@@ -149,7 +73,7 @@ TEST(FieldEdit, EveryKeyWritesItsPromptOnRow22AndAsksOnRow23) {
       {'k', "Enter new Unknown B value:"},
       {'m', "Enter new Unknown C value:"},
   };
-  NationGame game;
+  NationGameHere game;
   for (const auto& [key, prompt] : prompts) {
     platform::TextConsole console;
     runKeys(console, std::string(1, key));
@@ -171,15 +95,15 @@ TEST(FieldEdit, EveryValueKeyStoresTheByteAtItsOwnOffsetInAllFiveFiles) {
   const Case cases[] = {
       {"0", 0, 1}, {"255", 255, 2}, {"256", 255, 123}, {"-1", 255, 244}, {"-256", 0, 245},
   };
-  for (const ValueKey& key : ValueKeys) {
+  for (const LayoutField& key : ValueFields) {
     for (const Case& c : cases) {
-      NationGame game;
+      NationGameHere game;
       platform::TextConsole console;
       runKeys(console, select(c.weapon) + key.key + c.typed + "\r");
-      game.expectWritten(key.base + c.weapon * key.stride, {c.byte});
+      game.expect(offsetOf(key, c.weapon), {c.byte});
       EXPECT_EQ(game.differences(), "") << key.key << " " << c.typed;
       EXPECT_EQ(rowText(console, 2), valueRow("Weapon Number:", c.weapon)) << key.key;
-      std::string shown = rowText(console, key.screenRow);
+      std::string shown = rowText(console, screenRowOf(key));
       EXPECT_EQ(shown.substr(shown.find_last_of(' ') + 1), std::to_string(c.byte)) << key.key;
       EXPECT_EQ(rowText(console, 22), "") << "the redraw removes the prompt";
       EXPECT_EQ(rowText(console, 23), "");
@@ -188,10 +112,10 @@ TEST(FieldEdit, EveryValueKeyStoresTheByteAtItsOwnOffsetInAllFiveFiles) {
 }
 
 TEST(FieldEdit, UnknownApAndApValueShareAnEntryButNeverAByte) {
-  NationGame game;
+  NationGameHere game;
   platform::TextConsole console;
   runKeys(console, select(10) + "c7\r" + "d9\r" + "c8\r");
-  game.expectWritten(4770, {8, 9});
+  game.expect(4770, {8, 9});
   EXPECT_EQ(game.differences(), "");
   EXPECT_EQ(rowText(console, 5), valueRow("(c)  Unknown AP:", 8));
   EXPECT_EQ(rowText(console, 6), valueRow("(d)  AP Value:", 9));
@@ -213,18 +137,18 @@ TEST(FieldEdit, NamesAreCutToTheSlotAndEndedOnlyWhenShorter) {
       {"blanks kept", " a ", {' ', 'a', ' ', 0}, " a"},
   };
   for (const Case& c : cases) {
-    NationGame game;
-    game.setBytes(7 * 15, textBytes(std::string("Flak 36 88mm", 13)));
+    NationGameHere game;
+    game.change(7 * 15, textBytes(std::string("Flak 36 88mm", 13)));
     platform::TextConsole console;
     runKeys(console, select(7) + "a" + c.typed + "\r");
-    game.expectWritten(7 * 15, c.written);
+    game.expect(7 * 15, c.written);
     EXPECT_EQ(game.differences(), "") << c.what;
     EXPECT_EQ(rowText(console, 3), trimmed("(a)  Weapon Name:     " + c.shown)) << c.what;
   }
 }
 
 TEST(FieldEdit, ARefusedNumberIsAskedForAgainAndNothingIsWrittenMeanwhile) {
-  NationGame game;
+  NationGameHere game;
   platform::TextConsole console;
   ScriptedKeyboard keyboard;
   keyboard.type({AnyKey});
@@ -236,13 +160,13 @@ TEST(FieldEdit, ARefusedNumberIsAskedForAgainAndNothingIsWrittenMeanwhile) {
   });
   keyboard.type("90\r");
   EXPECT_EQ(runEditorScript(console, keyboard), std::nullopt);
-  game.expectWritten(6001, {90});
+  game.expect(6001, {90});
   EXPECT_EQ(game.differences(), "");
   EXPECT_EQ(rowText(console, 9), valueRow("(g)  Range:", 90));
 }
 
 TEST(FieldEdit, EscAtThePromptWritesNothingAndRedrawsTheWeaponScreen) {
-  NationGame game;
+  NationGameHere game;
   platform::TextConsole before;
   runKeys(before, select(7));
   for (std::string typed : {"", "Tiger", "x\r", "12", "\r\r-"}) {
@@ -258,24 +182,23 @@ TEST(FieldEdit, EscAtThePromptWritesNothingAndRedrawsTheWeaponScreen) {
 
 TEST(FieldEdit, TheSameEditTwiceLeavesTheFilesAsTheFirstDid) {
   for (const char* edit : {"g90\r", "aTiger\r", "a\r", "aKampfwagenkanone 40\r"}) {
-    NationGame game;
-    std::vector<Bytes> before = game.contents();
-    std::vector<Bytes> afterFirst;
+    NationGameHere game;
+    testing_support::NationGame before = testing_support::NationGame::of("."), afterFirst;
     platform::TextConsole console;
     ScriptedKeyboard keyboard;
     keyboard.type({AnyKey});
     keyboard.type(edit);
-    keyboard.then([&] { afterFirst = game.contents(); });
+    keyboard.then([&] { afterFirst = testing_support::NationGame::of("."); });
     keyboard.type(edit);
     EXPECT_EQ(runEditorScript(console, keyboard), std::nullopt);
-    EXPECT_NE(afterFirst, before) << edit;
-    EXPECT_EQ(game.contents(), afterFirst) << edit;
+    EXPECT_NE(afterFirst.files(), before.files()) << edit;
+    EXPECT_EQ(afterFirst.differences(), "") << edit;
   }
 }
 
 TEST(FieldEdit, TheBreakKeyAtAPromptEndsTheRunAndWritesNothing) {
   for (const char* keys : {"c", "c12", "cx\r", "a", "aTiger"}) {
-    NationGame game;
+    NationGameHere game;
     platform::TextConsole console;
     ScriptedKeyboard keyboard;
     keyboard.type({AnyKey});
@@ -287,7 +210,7 @@ TEST(FieldEdit, TheBreakKeyAtAPromptEndsTheRunAndWritesNothing) {
 }
 
 TEST(FieldEdit, KeyLEditsNothing) {
-  NationGame game;
+  NationGameHere game;
   platform::TextConsole console;
   runKeys(console, select(5) + "l" + "90\r");
   EXPECT_EQ(game.differences(), "");
@@ -302,14 +225,11 @@ struct EditorModel {
   void write(std::int32_t offset, const Bytes& bytes) {
     for (auto& [name, content] : files) std::copy(bytes.begin(), bytes.end(), &content[offset]);
   }
-  void editValue(const ValueKey& key, int number) {
-    int byte = number > 255 ? 255 : (number % 256 + 256) % 256;
-    write(key.base + weapon * key.stride, {static_cast<std::uint8_t>(byte)});
+  void editValue(const LayoutField& key, int number) {
+    write(offsetOf(key, weapon), {testing_support::storedNumber(number)});
   }
   void editName(const std::string& typed) {
-    Bytes name = textBytes(typed.substr(0, 15));
-    if (name.size() < 15) name.push_back(0);
-    write(weapon * 15, name);
+    write(offsetOf(testing_support::LayoutFields[0], weapon), testing_support::storedName(typed));
   }
   void select(long long number) { weapon = static_cast<int>(std::clamp(number, 1LL, 245LL)); }
 };
@@ -320,7 +240,7 @@ class RandomSession {
   RandomSession(EditorModel& model, ScriptedKeyboard& keyboard) : model_(model), keys_(keyboard) {}
 
   void editValue() {
-    const ValueKey& key = ValueKeys[pick(std::size(ValueKeys))];
+    const LayoutField& key = ValueFields[pick(ValueFields.size())];
     int number = pick(3) == 0 ? Interesting[pick(std::size(Interesting))]
                               : static_cast<int>(pick(65535)) - 32767;
     std::string typed(1, key.key);
@@ -371,18 +291,18 @@ void expectShownAsModelled(const platform::TextConsole& console, const EditorMod
   auto slot = primary.begin() + model.weapon * 15;
   std::string name(slot, std::find(slot, slot + 15, 0));
   EXPECT_EQ(rowText(console, 3), trimmed("(a)  Weapon Name:     " + name));
-  for (const ValueKey& key : ValueKeys) {
-    std::string shown = rowText(console, key.screenRow);
-    int value = primary[key.base + model.weapon * key.stride];
+  for (const LayoutField& key : ValueFields) {
+    std::string shown = rowText(console, screenRowOf(key));
+    int value = primary[offsetOf(key, model.weapon)];
     EXPECT_EQ(shown.substr(shown.find_last_of(' ') + 1), std::to_string(value)) << key.key;
   }
 }
 
 TEST(FieldEdit, ThousandsOfRandomEditsLeaveTheFilesAsTheModelSays) {
   for (const std::vector<std::string>& absent : {std::vector<std::string>{}, {"OBBR", "OBJA"}}) {
-    NationGame game;
+    NationGameHere game;
     for (const std::string& name : absent) game.remove(name);
-    EditorModel model{game.expected()};
+    EditorModel model{game.files()};
     platform::TextConsole console;
     ScriptedKeyboard keyboard;
     keyboard.type({AnyKey, characterKey('y')});  // goes on past the warning of absent files
@@ -396,7 +316,7 @@ TEST(FieldEdit, ThousandsOfRandomEditsLeaveTheFilesAsTheModelSays) {
       }
     }
     EXPECT_EQ(runEditorScript(console, keyboard), std::nullopt);
-    EXPECT_EQ(fileDifferences(model.files), "");
+    EXPECT_EQ(testing_support::NationGame(model.files).differences(), "");
     expectShownAsModelled(console, model);
     for (const std::string& name : absent) EXPECT_FALSE(std::filesystem::exists(name));
   }

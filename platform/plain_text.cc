@@ -1,4 +1,4 @@
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 
 #include "platform/cp437.h"
 

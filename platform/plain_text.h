@@ -5,6 +5,8 @@
 
 #include "platform/text_console.h"
 
+// Plain text from the console and from outside: the console as lines for a plain terminal, and
+// outside text made fit to print in a message.
 namespace platform {
 
 // The console's text as lines for a plain terminal or a file: each glyph in UTF-8 (or its ASCII

@@ -1,4 +1,4 @@
-#include "app/field_edit.h"
+#include "app/edit_commands.h"
 
 #include "app/edit_propagation.h"
 #include "console/line_input.h"

@@ -1,13 +1,13 @@
-#include "test_support.h"
+#include "support/test_support.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/nation_file.h"
+#include "support/nation_game.h"
 
 namespace testing_support {
 
@@ -130,8 +130,7 @@ void TemporaryGameDirectory::writeNationFiles(const std::vector<std::uint8_t>& b
 }
 
 std::vector<std::uint8_t> TemporaryGameDirectory::readFile(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return readBytes(path_ / name);
 }
 
 }  // namespace testing_support

@@ -1,5 +1,4 @@
-// weapon-table: the command-line companion of weapon-editor for the same nation files. It reads
-// and writes them with the editor's own field table, read rules and edit propagation.
+#include "table/command_line.h"
 
 #include <fcntl.h>
 #include <string.h>
@@ -8,17 +7,16 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/console_text.h"
+#include "platform/plain_text.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
+
+namespace table {
 
 namespace {
 
@@ -69,8 +67,7 @@ constexpr const char* ImportDetails =
     "it, unless --force. Then each field that differs is written into all five files, and\n"
     "printed. The nation files are locked while they are changed: a second run waits.\n";
 
-const std::vector<std::string> NationNames(table::NationFileNames.begin(),
-                                           table::NationFileNames.end());
+const std::vector<std::string> NationNames(NationFileNames.begin(), NationFileNames.end());
 
 // Everything the command line says.
 struct Request {
@@ -195,7 +192,7 @@ std::string parseFault(const CLI::App* app, const CLI::Error& error) {
     return kind + shown(unused.front()) + "'";
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && option.starts_with('-')) {
-    return option + " is given more than once";
+    return option + (what.ends_with(" missing") ? " needs a value" : " is given more than once");
   }
   if (what.find(" not in {") != std::string::npos) {
     std::size_t start = option.size() + 2, end = what.find(" not in {");
@@ -237,8 +234,8 @@ bool readBounded(int fd, std::string& text) {
 // The text of the file to import, read before the tool moves into the game directory, since a
 // relative path is meant from where the tool was started. On failure `status` says whether the
 // file could not be read or was refused.
-std::optional<std::string> readImportFile(const std::string& path, int& status) {
-  status = table::ExitFailure;
+std::optional<std::string> readImportFile(const std::string& path, int& status, std::ostream& err) {
+  status = ExitFailure;
   int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) errno = EISDIR;
@@ -248,44 +245,44 @@ std::optional<std::string> readImportFile(const std::string& path, int& status) 
   if (fd > STDIN_FILENO) close(fd);
   std::string name = path == "-" ? "standard input" : shown(path);
   if (!read) {
-    std::cerr << "weapon-table: " << name << ": " << strerror(error) << '\n';
+    err << "weapon-table: " << name << ": " << strerror(error) << '\n';
     return std::nullopt;
   }
   if (text.size() > ImportLimit) {
-    std::cerr << "weapon-table: " << name << ": larger than 16 MB, too large for a weapon table\n";
-    status = table::ExitInvalid;
+    err << "weapon-table: " << name << ": larger than 16 MB, too large for a weapon table\n";
+    status = ExitInvalid;
     return std::nullopt;
   }
   return text;
 }
 
 // The nation files are opened by their bare names, so the tool works from inside the directory.
-bool enterDirectory(const std::string& directory) {
+bool enterDirectory(const std::string& directory, std::ostream& err) {
   std::error_code failure;
   if (!std::filesystem::is_directory(directory, failure)) {
-    std::cerr << "weapon-table: " << shown(directory) << ": not a directory\n";
+    err << "weapon-table: " << shown(directory) << ": not a directory\n";
     return false;
   }
   if (chdir(directory.c_str()) != 0) {
-    std::cerr << "weapon-table: " << shown(directory) << ": " << strerror(errno) << '\n';
+    err << "weapon-table: " << shown(directory) << ": " << strerror(errno) << '\n';
     return false;
   }
   return true;
 }
 
-int runDemo(const std::string& directory, std::ostream& out) {
+int runDemo(const std::string& directory, std::ostream& out, std::ostream& err) {
   std::string error;
-  if (!table::writeDemoGame(directory, error)) {
-    std::cerr << "weapon-table: " << shown(error) << '\n';
-    return table::ExitRefused;
+  if (!writeDemoGame(directory, error)) {
+    err << "weapon-table: " << shown(error) << '\n';
+    return ExitRefused;
   }
   out << "Wrote the demo nation files into " << shown(directory) << '\n';
-  return table::ExitSuccess;
+  return ExitSuccess;
 }
 
-table::ReportFormat reportFormat(const std::string& name) {
-  if (name == "json") return table::ReportFormat::Json;
-  return name == "csv" ? table::ReportFormat::Csv : table::ReportFormat::Text;
+ReportFormat reportFormat(const std::string& name) {
+  if (name == "json") return ReportFormat::Json;
+  return name == "csv" ? ReportFormat::Csv : ReportFormat::Text;
 }
 
 char separatorOf(const std::string& option) {
@@ -300,77 +297,55 @@ bool namesAFile(const std::string& path) {
 }
 
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out) {
+int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out,
+                   std::ostream& err) {
   std::optional<std::string> importText;
-  int readStatus = table::ExitSuccess;
-  if (*commands.import && !(importText = readImportFile(request.importFile, readStatus))) {
+  int readStatus = ExitSuccess;
+  if (*commands.import && !(importText = readImportFile(request.importFile, readStatus, err))) {
     return readStatus;
   }
-  auto format = request.format == "json" ? table::TableFormat::Json : table::TableFormat::Csv;
+  auto format = request.format == "json" ? TableFormat::Json : TableFormat::Csv;
   if (*commands.compare) {
-    return table::runCompare({request.base, request.mod, request.file},
-                             reportFormat(request.format), out, std::cerr);
+    return runCompare({request.base, request.mod, request.file}, reportFormat(request.format), out,
+                      err);
   }
   if (*commands.dump && namesAFile(request.directory)) {
-    return table::runDump(request.directory, format, out, std::cerr);
+    return runDump(request.directory, format, out, err);
   }
-  if (!enterDirectory(request.directory)) return table::ExitFailure;
+  if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  table::WriteOptions writing{request.dryRun, &files, request.force};
-  if (*commands.dump) return table::runDump(request.file, format, out, std::cerr);
-  if (*commands.diff) return table::runDiff(reportFormat(request.format), out, std::cerr);
-  if (*commands.sync) return table::runSync(request.from, writing, out, std::cerr);
+  WriteOptions writing{request.dryRun, &files, request.force};
+  if (*commands.dump) return runDump(request.file, format, out, err);
+  if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
+  if (*commands.sync) return runSync(request.from, writing, out, err);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
-  table::ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
-  return table::runImport(source, writing, out, std::cerr);
-}
-
-// Writes the whole report to standard output; the errno of the write that failed, or 0.
-int writeReport(const std::string& report) {
-  std::size_t done = 0;
-  while (done < report.size()) {
-    ssize_t count = write(STDOUT_FILENO, report.data() + done, report.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return count < 0 ? errno : EIO;
-    done += static_cast<std::size_t>(count);
-  }
-  return 0;
-}
-
-// The report goes out in one piece at the end, and every write and the close of standard output
-// are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
-// pipe ends the program by SIGPIPE, quietly, as it does other tools.
-int finishOutput(int status, const std::string& report) {
-  int error = writeReport(report);
-  std::cout.flush();
-  if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
-  if (fclose(stdout) != 0 && error == 0) error = errno;
-  if (error == 0) return status;
-  std::cerr << "weapon-table: cannot write the output: " << strerror(error) << '\n';
-  return status == table::ExitSuccess ? table::ExitInvalid : status;
+  ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
+  return runImport(source, writing, out, err);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runCommandLine(const std::vector<std::string>& arguments, std::string_view version,
+                   std::ostream& out, std::ostream& err) {
   Request request;
   CLI::App app(
       "weapon-table: shows, compares, repairs and changes the weapon table of the\n"
       "nation files OBPZ, OBBR, OBMA, OBJA and OBUS, as weapon-editor does.",
       "weapon-table");
-  app.set_version_flag("--version", "weapon-table " WEAPON_TABLE_VERSION);
+  app.set_version_flag("--version", "weapon-table " + std::string(version));
   app.require_subcommand(1);
   app.footer(ExitStatuses);
   app.failure_message(failureMessage);
   Subcommands commands = addSubcommands(app, request);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
   } catch (const CLI::ParseError& error) {
-    int status = app.exit(error) == 0 ? table::ExitSuccess : table::ExitFailure;
-    return finishOutput(status, "");
+    return app.exit(error, out, err) == 0 ? ExitSuccess : ExitFailure;
   }
-  std::ostringstream report;
-  int status = *commands.demo ? runDemo(request.demoDirectory, report)
-                              : runOnDirectory(commands, request, report);
-  return finishOutput(status, report.str());
+  if (*commands.demo) return runDemo(request.demoDirectory, out, err);
+  return runOnDirectory(commands, request, out, err);
 }
+
+}  // namespace table

@@ -1,0 +1,50 @@
+// weapon-table: the command-line companion of weapon-editor for the same nation files. It reads
+// and writes them with the editor's own field table, read rules and edit propagation.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "table/command_line.h"
+#include "table/commands.h"
+
+namespace {
+
+// Writes the whole report to standard output; the errno of the write that failed, or 0.
+int writeReport(const std::string& report) {
+  std::size_t done = 0;
+  while (done < report.size()) {
+    ssize_t count = write(STDOUT_FILENO, report.data() + done, report.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+// The report goes out in one piece at the end, and every write and the close of standard output
+// are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
+// pipe ends the program by SIGPIPE, quietly, as it does other tools.
+int finishOutput(int status, const std::string& report) {
+  int error = writeReport(report);
+  std::cout.flush();
+  if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
+  if (fclose(stdout) != 0 && error == 0) error = errno;
+  if (error == 0) return status;
+  std::cerr << "weapon-table: cannot write the output: " << std::strerror(error) << '\n';
+  return status == table::ExitSuccess ? table::ExitInvalid : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ostringstream report;
+  int status =
+      table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report, std::cerr);
+  return finishOutput(status, report.str());
+}
