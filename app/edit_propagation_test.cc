@@ -210,8 +210,8 @@ TEST(EditPropagation, ExistingFilesThatDoNotTakeTheEditAreNamedOnRow24) {
   }
 }
 
+// Root too, whom the system lets write anything, leaves a write-protected file alone.
 TEST(EditPropagation, AReadOnlyFileIsNamedAndTheOthersTakeTheEdit) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
   NationGameHere game;
   fs::permissions("OBMA", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   platform::TextConsole console;

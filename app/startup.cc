@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/command_loop.h"
@@ -23,7 +26,7 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
     {2, 22, "KESTRAVOLD WEAPON EDITOR"},
     {3, 30, "Version 1.0"},
     {4, 28, "weapon-editor project"},
-    {5, 23, "For help, type: man weapon-editor"},
+    {5, 23, "Help: man weapon-editor, or weapon-editor --help"},
     {15, 23, "Make sure CAPS LOCK is off"},
     {20, 22, "(press any key to continue)"},
 }};
@@ -65,8 +68,11 @@ void openPrimaryFile(EditorState& state) {
   if (state.file) return;
   // A game copied from a CD, or whose files are write-protected, can still be looked at.
   state.file = state.files.openForReading(PrimaryNationFile);
+  int error = errno;
   if (state.file) {
     state.fileNotice = ReadOnlyNotice;
+  } else if (platform::regularFileExists(PrimaryNationFile)) {
+    state.fileNotice = "OBPZ cannot be read (" + std::string(std::strerror(error)) + ")";
   } else if (!anyNationFileHere()) {
     state.fileNotice = NoFilesNotice;
   }

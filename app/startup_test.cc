@@ -32,7 +32,7 @@ const std::vector<std::string> TitleRows = {
     "                      KESTRAVOLD WEAPON EDITOR",
     "                              Version 1.0",
     "                            weapon-editor project",
-    "                       For help, type: man weapon-editor",
+    "                       Help: man weapon-editor, or weapon-editor --help",
     "",
     "",
     "",
@@ -191,6 +191,34 @@ TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
   EXPECT_EQ(game.readFile("OBPZ"), pakFile());
   for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) EXPECT_EQ(game.readFile(name), edited);
   EXPECT_EQ(rowText(editor.console, 2), "Weapon Number:           2");
+}
+
+// Refuses OBPZ for reading as well as for writing, as a file of mode 000 does.
+class UnreadableOBPZ : public platform::NationFileAccess {
+ public:
+  std::optional<platform::NationFile> open(const std::string& name) override {
+    return refused(name) ? std::nullopt : NationFileAccess::open(name);
+  }
+  std::optional<platform::NationFile> openForReading(const std::string& name) override {
+    return refused(name) ? std::nullopt : NationFileAccess::openForReading(name);
+  }
+
+ private:
+  static bool refused(const std::string& name) {
+    errno = EACCES;
+    return name == "OBPZ";
+  }
+};
+
+TEST(PrimaryFile, AnUnreadableOBPZIsNamedWithItsReason) {
+  TemporaryGameDirectory game;
+  game.writeNationFiles(pakFile());
+  UnreadableOBPZ files;
+  EditorAfterTitle editor(files);
+  openPrimaryFile(editor.state);
+  EXPECT_FALSE(editor.state.file);
+  editor.runFrom(Step::ResetToFirstWeapon);
+  editor.expectNotice("OBPZ cannot be read (Permission denied)");
 }
 
 TEST(PrimaryFile, WithNoNationFileAtAllTheWeaponScreenSaysSo) {

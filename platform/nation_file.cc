@@ -75,6 +75,13 @@ std::optional<NationFile> NationFile::openRegular(const std::string& given, int 
     errno = error;  // the reason fstat gave, or that what was opened is no regular file
     return std::nullopt;
   }
+  // A file with no write permission at all has been protected on purpose: it is not written
+  // even by a user, such as root, whom the system would let write it.
+  if (accessMode == O_RDWR && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    ::close(fd);
+    errno = EACCES;
+    return std::nullopt;
+  }
   return NationFile(fd);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -54,14 +55,15 @@ TEST(NationFile, NeverCreatesOrOpensWhatIsNotARegularFile) {
   }
 }
 
+// Even root, whom the system lets write anything, leaves a write-protected file alone.
 TEST(NationFile, AReadOnlyFileIsPresentButCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
   TemporaryGameDirectory game;
   game.writeFile("OBPZ", {1});
   std::filesystem::permissions("OBPZ", std::filesystem::perms::owner_read);
   EXPECT_TRUE(regularFileExists("OBPZ"));
   EXPECT_FALSE(NationFile::openExisting("OBPZ"));
   EXPECT_TRUE(NationFile::openExistingForReading("OBPZ"));
+  EXPECT_EQ(errno, EACCES);
 }
 
 TEST(NationFile, OpeningNeverShortensTheFile) {

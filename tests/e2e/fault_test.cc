@@ -34,6 +34,7 @@ struct FaultCase {
   const char* warning;                 // after every edit
   bool unreadable;                     // OBPZ gives nothing: no name, every value 0
   std::vector<std::string> logged;     // faults the interposer must have injected
+  const char* notice = "";             // row 24 while no warning shows
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -53,7 +54,8 @@ const std::vector<FaultCase>& faultCases() {
        {{"OBPZ", Takes::Nothing}},
        "Not written: OBPZ (Permission denied)",
        true,
-       {"OBPZ open EACCES"}},
+       {"OBPZ open EACCES"},
+       "OBPZ cannot be read (Permission denied)"},
       {"ReadsFail", "OBPZ:pread=EIO", {}, "", true, {"OBPZ pread EIO"}},
       {"DiskFull",
        "OBMA:pwrite=ENOSPC,OBJA:pwrite=EIO",
@@ -79,7 +81,8 @@ const std::vector<FaultCase>& faultCases() {
        {{"OBPZ", Takes::Nothing}, {"OBUS", Takes::FirstHalf}},
        "Not written: OBPZ, OBBR, OBUS (several errors)",
        true,
-       {"OBPZ open EROFS", "OBBR close EIO", "OBUS pwrite short"}},
+       {"OBPZ open EROFS", "OBBR close EIO", "OBUS pwrite short"},
+       "OBPZ cannot be read (Read-only file system)"},
   };
   return cases;
 }
@@ -122,14 +125,14 @@ TEST_P(FaultTest, TheEditorGoesOnAndNamesExactlyTheFilesThatMissedTheEdit) {
   std::filesystem::path log = logDirectory.path() / "faults";
   PtyTerminal terminal(faults::faultOptions(c.rules, log));
   NationGame game;
-  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game, c.unreadable));
+  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game, c.unreadable, c.notice));
   int weapon = 1;
   for (const Command& command : Commands) {
     ASSERT_TRUE(faults::answerPrompt(terminal, command.key, command.typed));
     if (command.key == 's') {
       weapon = std::stoi(command.typed);
       // The redraw of a select clears the warning of the edit before.
-      ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(weapon, c.unreadable)));
+      ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(weapon, c.unreadable), c.notice));
       continue;
     }
     takeEdit(game, c, weapon, command);

@@ -102,7 +102,7 @@ e2e::SessionOptions faultOptions(const std::string& rules, const std::filesystem
 }
 
 ::testing::AssertionResult startOnWeaponScreen(e2e::PtyTerminal& terminal, const NationGame& game,
-                                               bool unreadable) {
+                                               bool unreadable, std::string_view notice) {
   if (!game.writeInto(terminal.gameDirectory())) {
     return ::testing::AssertionFailure() << "cannot write the nation files";
   }
@@ -110,7 +110,7 @@ e2e::SessionOptions faultOptions(const std::string& rules, const std::filesystem
   if (!terminal.waitFor([&] { return e2e::showsTitle(terminal); }) || !terminal.send(" ")) {
     return ::testing::AssertionFailure() << "no title screen:\n" << terminal.screenDump();
   }
-  return waitForWeapon(terminal, game.weaponRows(1, unreadable));
+  return waitForWeapon(terminal, game.weaponRows(1, unreadable), notice);
 }
 
 ::testing::AssertionResult answerPrompt(e2e::PtyTerminal& terminal, char key,

@@ -61,9 +61,10 @@ e2e::SessionOptions faultOptions(const std::string& rules, const std::filesystem
                                          const std::vector<std::string>& rows,
                                          std::string_view warning = "");
 // Writes the game into the session's directory, starts the editor, passes the title and waits
-// for the screen of weapon 1 (as `unreadable` says).
+// for the screen of weapon 1 (as `unreadable` says) with `notice` on row 24.
 ::testing::AssertionResult startOnWeaponScreen(e2e::PtyTerminal& terminal, const NationGame& game,
-                                               bool unreadable = false);
+                                               bool unreadable = false,
+                                               std::string_view notice = "");
 // Presses a command key and, once its line read shows its "?" (it throws away keys typed before),
 // types the text and Enter.
 ::testing::AssertionResult answerPrompt(e2e::PtyTerminal& terminal, char key,
