@@ -25,7 +25,12 @@ build-asan: packages $(ASAN_BUILD)/build.ninja
 run: build
 	@scripts/run-editor.sh $(BUILD) "$(GAME)"
 
-test: build build-asan
+# Warnings count as errors here, on the compilers the project is built with.
+test: packages $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake --build $(BUILD)
+	cmake --build $(ASAN_BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \

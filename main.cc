@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/startup.h"
+#include "host/terminal.h"
 #include "platform/console_text.h"
-#include "platform/terminal.h"
 #include "platform/text_console.h"
 
 namespace {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   platform::TextConsole console;
   std::string error;
-  auto terminal = platform::Terminal::open(console, error);
+  auto terminal = host::Terminal::open(console, error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

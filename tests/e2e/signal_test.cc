@@ -361,6 +361,32 @@ TEST_P(HangUpTest, EndsByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
 INSTANTIATE_TEST_SUITE_P(Waits, HangUpTest, ::testing::ValuesIn(waitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every signal whose default action ends the process.
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGTRAP,
+                                 SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGSYS};
+
+class EndingSignalAtWaitTest : public ::testing::TestWithParam<std::tuple<WaitCase, int>> {};
+
+TEST_P(EndingSignalAtWaitTest, DiesByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
+  const auto& [wait, signalNumber] = GetParam();
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  ASSERT_TRUE(wait.reach(terminal, game));
+  terminal.signal(signalNumber);
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber));
+  EXPECT_TRUE(terminalRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest,
+                         ::testing::Combine(::testing::ValuesIn(waitCases()),
+                                            ::testing::ValuesIn(EndingSignals)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  sigabbrev_np(std::get<1>(info.param));
+                         });
+
 // The first child of a process, once it has one; -1 if none comes within the time-out.
 pid_t childOf(PtyTerminal& terminal) {
   pid_t child = -1;
