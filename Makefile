@@ -44,7 +44,7 @@ fuzz: packages
 	fuzz/run.sh 60
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-ci-*
 
 # Installs both programs and their manual pages under PREFIX; DESTDIR, when set, is put in front
 # of every path (for packaging), as cmake --install takes it from the environment.
