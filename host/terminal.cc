@@ -290,8 +290,10 @@ void Terminal::showSizeNotice() {
   noticeShown_ = true;
 }
 
+// A frame that did not go out whole leaves the screen unknown.
 void Terminal::send(const std::string& bytes) {
-  if (!bytes.empty()) terminal_guard::writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  if (bytes.empty()) return;
+  if (!terminal_guard::writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) shown_.known = false;
 }
 
 }  // namespace host

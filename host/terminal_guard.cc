@@ -168,20 +168,21 @@ std::size_t copyInto(std::array<char, 256>& target, const std::string& text) {
 
 }  // namespace
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
+bool writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
     ssize_t written = write(fd, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
       // A descriptor left non-blocking by the parent: wait for room as a blocking write would.
       pollfd room{fd, POLLOUT, 0};
-      if (poll(&room, 1, -1) < 0 && errno != EINTR) return;
+      if (poll(&room, 1, -1) < 0 && errno != EINTR) return false;
       continue;
     }
-    if (written <= 0) return;
+    if (written <= 0) return false;
     bytes += written;
     length -= static_cast<std::size_t>(written);
   }
+  return true;
 }
 
 void installSignalHandlers() {

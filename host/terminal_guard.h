@@ -31,8 +31,8 @@ void installSignalHandlers();
 void arm(const Modes& modes);
 
 // Writes all bytes to a descriptor, going on after interruptions; async-signal-safe. Stops
-// quietly when the descriptor takes no more (a terminal that is gone).
-void writeAll(int fd, const char* bytes, std::size_t length);
+// when the descriptor takes no more (a terminal that is gone) and gives false then.
+bool writeAll(int fd, const char* bytes, std::size_t length);
 
 // Restores the terminal now and disarms the handlers: writes the leave sequence, giving up when
 // the terminal takes nothing for a short while (a stalled terminal), and sets the user's modes.
