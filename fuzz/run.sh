@@ -16,7 +16,7 @@ fi
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
-  targets=(key_decoder_fuzz number_parse_fuzz console_output_fuzz weapon_read_fuzz)
+  targets=(key_decoder_fuzz number_parse_fuzz console_output_fuzz weapon_read_fuzz frame_writer_fuzz)
 build="build-fuzz"
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,6 +31,7 @@ target_options() {
     key_decoder_fuzz) echo "-dict=fuzz/key_decoder.dict" ;;
     console_output_fuzz) echo "-max_len=1024" ;;
     weapon_read_fuzz) echo "-max_len=8200" ;;
+    frame_writer_fuzz) echo "-max_len=2048" ;;
     *) ;;
   esac
 }

@@ -13,6 +13,13 @@ TEST(PcColours, PcNumbersBecomeAnsiNumbers) {
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(terminalColour(pc), expected[pc]) << "PC " << pc;
 }
 
+TEST(PcColours, TheVgaPaletteInTwentyFourBits) {
+  const int expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(vgaColour(pc), expected[pc]) << "PC " << pc;
+}
+
 TEST(PcColours, StylesOfTheEditorsAttributes) {
   struct Case {
     std::uint8_t attribute;
@@ -28,6 +35,7 @@ TEST(PcColours, StylesOfTheEditorsAttributes) {
       {0x0E, ColourDepth::Eight, {3, 0, true, false, false}},
       {0x0F, ColourDepth::Monochrome, {7, 0, true, false, false}},
       {0xF1, ColourDepth::Monochrome, {7, 0, false, false, true}},
+      {0x6E, ColourDepth::Direct, {0xFFFF55, 0xAA5500, false, false, false}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(terminalStyle(c.attribute, c.depth), c.style)

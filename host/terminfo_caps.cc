@@ -1,0 +1,162 @@
+#include "host/terminfo_caps.h"
+
+#include <string_view>
+
+#include "platform/console_text.h"
+
+// libtinfo's own declarations: <term.h> would also define a macro for every capability's long
+// name (bell, columns, lines ...), which clash with ordinary names.
+extern "C" {
+struct term;
+int setupterm(const char* term, int fd, int* status);
+int del_curterm(struct term* terminal);
+extern struct term* cur_term;
+char* tigetstr(const char* name);
+int tigetnum(const char* name);
+int tigetflag(const char* name);
+char* tiparm(const char* text, ...);
+}
+
+namespace host {
+
+namespace {
+
+using platform::ColourDepth;
+using platform::TerminalCaps;
+
+// Drops the $<...> delays from a string: the terminals this runs on need none, and they are
+// not for the terminal to see.
+std::string withoutPadding(std::string_view text) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "$<") == 0) {
+      std::size_t end = text.find('>', at);
+      if (end != std::string_view::npos &&
+          text.substr(at + 2, end - at - 2).find_first_not_of("0123456789.*/") ==
+              std::string_view::npos) {
+        at = end;
+        continue;
+      }
+    }
+    kept += text[at];
+  }
+  return kept;
+}
+
+std::string stringOf(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+  return withoutPadding(value);
+}
+
+bool flagOf(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+std::string expandWithTinfo(const std::string& capability, int first, int second) {
+  char* expanded = tiparm(capability.c_str(), first, second);
+  return expanded != nullptr ? expanded : "";
+}
+
+// Direct colour is announced by the RGB capability (a flag, or a number or string in some
+// entries) or by a colour count of 2^24.
+ColourDepth depthOf(const TerminalCaps& caps) {
+  if (caps.setForeground.empty() || caps.setBackground.empty()) return ColourDepth::Monochrome;
+  int colours = tigetnum("colors");
+  char* rgbString = tigetstr("RGB");
+  bool rgb = flagOf("RGB") || tigetnum("RGB") > 0 ||
+             (rgbString != nullptr && rgbString != reinterpret_cast<char*>(-1));
+  if (rgb || colours >= 0x1000000) return ColourDepth::Direct;
+  if (colours >= 16) return ColourDepth::Sixteen;
+  if (colours >= 8) return ColourDepth::Eight;
+  return ColourDepth::Monochrome;
+}
+
+void readStrings(TerminalCaps& caps) {
+  caps.clearScreen = stringOf("clear");
+  caps.carriageReturn = stringOf("cr");
+  caps.cursorRight = stringOf("cuf1");
+  caps.cursorLeft = stringOf("cub1");
+  caps.clearToLineEnd = stringOf("el");
+  caps.attributesOff = stringOf("sgr0");
+  caps.bold = stringOf("bold");
+  caps.blink = stringOf("blink");
+  caps.reverse = stringOf("rev");
+  caps.enterCharset = stringOf("smacs");
+  caps.exitCharset = stringOf("rmacs");
+  caps.insertCharacter = stringOf("ich1");
+  caps.enterInsert = stringOf("smir");
+  caps.exitInsert = stringOf("rmir");
+  caps.enableCharset = stringOf("enacs");
+  caps.cursorDown = stringOf("cud1");
+  caps.cursorUp = stringOf("cuu1");
+  caps.cursorAddress = stringOf("cup");
+  caps.columnAddress = stringOf("hpa");
+  caps.rowAddress = stringOf("vpa");
+  caps.parmRight = stringOf("cuf");
+  caps.parmLeft = stringOf("cub");
+  caps.setForeground = stringOf("setaf");
+  caps.setBackground = stringOf("setab");
+  caps.parmInsert = stringOf("ich");
+}
+
+TerminalProfile readProfile(bool utf8) {
+  TerminalProfile profile;
+  TerminalCaps& caps = profile.caps;
+  readStrings(caps);
+  caps.expand = expandWithTinfo;
+  caps.backColourErase = flagOf("bce");
+  caps.eatNewlineGlitch = flagOf("xenl");
+  caps.autoMargins = flagOf("am");
+  caps.depth = depthOf(caps);
+  caps.utf8 = utf8;
+  if (!caps.enterCharset.empty() && !caps.exitCharset.empty()) {
+    platform::mapAlternateGlyphs(caps, stringOf("acsc"));
+  }
+  platform::prepareCaps(caps);
+  HostStrings& strings = profile.strings;
+  strings.enterScreen = stringOf("smcup");
+  strings.leaveScreen = stringOf("rmcup");
+  strings.keypadOn = stringOf("smkx");
+  strings.keypadOff = stringOf("rmkx");
+  strings.cursorNormal = stringOf("cnorm");
+  strings.bell = stringOf("bel");
+  return profile;
+}
+
+}  // namespace
+
+std::optional<TerminalProfile> loadTerminalProfile(const std::string& term, bool utf8,
+                                                   std::string& error) {
+  std::string shown = platform::printableText(term);
+  int status = 0;
+  // No descriptor: setupterm then neither reads nor sets any terminal's modes.
+  if (term.empty() || setupterm(term.c_str(), -1, &status) != 0) {
+    error = "weapon-editor: cannot use the terminal type \"" + shown +
+            "\"; set TERM to the type of this terminal";
+    return std::nullopt;
+  }
+  TerminalProfile profile = readProfile(utf8);
+  del_curterm(cur_term);
+  if (profile.caps.cursorAddress.empty()) {
+    error = "weapon-editor: the terminal type \"" + shown +
+            "\" cannot place the cursor; set TERM to the type of this terminal";
+    return std::nullopt;
+  }
+  return profile;
+}
+
+TerminalProfile builtInProfile(bool utf8) {
+  TerminalProfile profile;
+  profile.caps = platform::xtermProfile(utf8);
+  HostStrings& strings = profile.strings;
+  strings.enterScreen = "\x1b[?1049h\x1b[22;0;0t";
+  strings.leaveScreen = "\x1b[?1049l\x1b[23;0;0t";
+  strings.keypadOn = "\x1b[?1h\x1b=";
+  strings.keypadOff = "\x1b[?1l\x1b>";
+  strings.cursorNormal = "\x1b[?12l\x1b[?25h";
+  strings.bell = "\a";
+  return profile;
+}
+
+}  // namespace host

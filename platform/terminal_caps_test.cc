@@ -1,0 +1,86 @@
+#include "platform/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(TerminalCaps, ExpandsParameterStrings) {
+  struct Case {
+    const char* capability;
+    int first;
+    int second;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"\x1b[%i%p1%d;%p2%dH", 24, 79, "\x1b[25;80H"},
+      {"\x1b[%p2%d;%p1%dR", 3, 4, "\x1b[4;3R"},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 5, 0, "\x1b[35m"},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 13, 0, "\x1b[95m"},
+      {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 200, 0,
+       "\x1b[38;5;200m"},
+      {"\x1b[%?%p1%{8}%<%t%p1%'('%+%e%p1%{92}%+%;%dm", 9, 0, "\x1b[101m"},
+      {"\x1b[38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%dm", 0xAA5500, 0,
+       "\x1b[38:2::170:85:0m"},
+      {"\x1b=%p1%' '%+%c%p2%' '%+%c", 1, 2, "\x1b=!\""},
+      {"%p1%02d|%p2%3d|%%", 7, 8, "07|  8|%"},
+      {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 1, 0, "one"},
+      {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 0, 1, "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
+  }
+}
+
+TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {
+  TerminalCaps caps = xtermProfile(true);
+  const NumberedString& cup = caps.prepared.cursorAddress;
+  ASSERT_TRUE(cup.usable);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      std::string built;
+      appendNumbered(cup, row, column, built);
+      ASSERT_EQ(built, expandCapability(caps.cursorAddress, row, column));
+    }
+  }
+  std::string column;
+  appendNumbered(caps.prepared.columnAddress, 41, 0, column);
+  EXPECT_EQ(column, "\x1b[42G");
+  // Swapped parameters and numbers in the text around them come apart as well.
+  caps.cursorAddress = "\x1b[9;%p2%d;%p1%dX";
+  prepareCaps(caps);
+  std::string swapped;
+  appendNumbered(caps.prepared.cursorAddress, 3, 70, swapped);
+  EXPECT_TRUE(caps.prepared.cursorAddress.usable);
+  EXPECT_EQ(swapped, "\x1b[9;70;3X");
+  // A string of character codes is not numbers: it stays to be expanded.
+  caps.cursorAddress = "\x1b=%p1%' '%+%c%p2%' '%+%c";
+  prepareCaps(caps);
+  EXPECT_FALSE(caps.prepared.cursorAddress.usable);
+}
+
+TEST(TerminalCaps, TheBuiltInProfileHasSixteenColoursAndLineDrawing) {
+  TerminalCaps caps = xtermProfile(false);
+  EXPECT_EQ(caps.depth, ColourDepth::Sixteen);
+  EXPECT_EQ(caps.prepared.foreground[1], "\x1b[34m");   // PC blue is ANSI 4
+  EXPECT_EQ(caps.prepared.foreground[14], "\x1b[93m");  // bright cyan: ANSI 11
+  EXPECT_EQ(caps.prepared.background[15], "\x1b[107m");
+  EXPECT_EQ(caps.alternateGlyph[0xC4], 'q');
+  EXPECT_EQ(caps.alternateGlyph[0xC9], 'l');  // a double corner as the single one
+  EXPECT_EQ(caps.alternateGlyph['A'], 0);
+  EXPECT_EQ(caps.prepared.insertOne, "\x1b[1@");
+  EXPECT_TRUE(caps.prepared.attributesOffExitsCharset);
+}
+
+TEST(TerminalCaps, AlternateGlyphsOnlyWhereAcscOffersThem) {
+  TerminalCaps caps;
+  mapAlternateGlyphs(caps, "qRxSj");  // q as R, x as S, j cut short
+  EXPECT_EQ(caps.alternateGlyph[0xC4], 'R');
+  EXPECT_EQ(caps.alternateGlyph[0xB3], 'S');
+  EXPECT_EQ(caps.alternateGlyph[0xD9], 0);
+  EXPECT_EQ(lineDrawingOf(0xD9), 'j');
+  EXPECT_EQ(lineDrawingOf(0xDB), 0);  // the full block has none
+}
+
+}  // namespace
+}  // namespace platform
