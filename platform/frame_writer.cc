@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/frame_pen.h"
 #include "platform/pc_colours.h"
 
 namespace platform {
@@ -15,30 +16,16 @@ constexpr int LastColumn = ScreenColumns - 1;
 // The cost of a move that cannot be made, larger than any that can.
 constexpr std::size_t Impossible = 1 << 20;
 
-// The UTF-8 bytes of every code page 437 glyph, worked out once.
-struct GlyphTable {
-  std::array<std::array<char, 4>, 256> bytes{};
-  std::array<std::uint8_t, 256> length{};
-};
-
-const GlyphTable& utf8Glyphs() {
-  static const GlyphTable table = [] {
-    GlyphTable built;
-    for (int byte = 0; byte < 256; ++byte) {
-      std::string text;
-      appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-      std::copy(text.begin(), text.end(), built.bytes[byte].begin());
-      built.length[byte] = static_cast<std::uint8_t>(text.size());
-    }
-    return built;
-  }();
-  return table;
-}
-
 // The byte 0 shows as a blank, so a cell of 0 and one of a space look the same.
 bool sameLook(Cell a, Cell b) {
+  if (a.attribute != b.attribute) return false;
   auto shown = [](std::uint8_t glyph) { return glyph == 0 ? std::uint8_t{' '} : glyph; };
-  return a.attribute == b.attribute && shown(a.glyph) == shown(b.glyph);
+  return a.glyph == b.glyph || shown(a.glyph) == shown(b.glyph);
+}
+
+static_assert(sizeof(Cell) == 2, "rows are compared as memory");
+bool sameRow(const Cell* a, const Cell* b) {
+  return std::memcmp(a, b, sizeof(Cell) * ScreenColumns) == 0;
 }
 
 bool isBlank(Cell cell) {
@@ -46,6 +33,8 @@ bool isBlank(Cell cell) {
 }
 
 std::size_t digitCount(int value) {
+  if (value >= 0 && value < 10) return 1;
+  if (value >= 10 && value < 100) return 2;
   std::size_t count = value < 0 ? 2 : 1;
   for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++count;
   return count;
@@ -65,7 +54,7 @@ class FrameWriter {
  public:
   FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
               std::string& out)
-      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image) {}
+      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image), pen_(caps, out) {}
 
   void write() {
     if (shown_.known) {
@@ -73,13 +62,12 @@ class FrameWriter {
       row_ = at.row;
       column_ = at.column;
       cursorKnown_ = true;
-      attribute_ = shown_.attribute;
-      attributeKnown_ = true;
+      pen_.assume(shown_.attribute, true);
     } else {
       startFullRedraw();
     }
     for (int row = 0; row < ScreenRows; ++row) {
-      if (everyCell_ || !image_.sameRow(next_, row)) drawRow(row);
+      if (everyCell_ || !sameRow(image_.rowCells(row), next_.rowCells(row))) drawRow(row);
     }
     finish();
   }
@@ -88,9 +76,7 @@ class FrameWriter {
   // ---- The whole screen ----
 
   void startFullRedraw() {
-    out_ += caps_.attributesOff;
-    attribute_ = BlankAttribute;
-    attributeKnown_ = !caps_.attributesOff.empty();
+    pen_.reset();
     if (!caps_.utf8) {
       out_ += caps_.enableCharset;
       out_ += caps_.exitCharset;
@@ -106,35 +92,62 @@ class FrameWriter {
   }
 
   void finish() {
-    if (charset_) {
-      out_ += caps_.exitCharset;
-      charset_ = false;
-    }
+    pen_.leaveCharset();
     CursorPosition wanted = next_.cursor();
     int row = std::clamp(wanted.row, 0, LastRow);
     int column = std::clamp(wanted.column, 0, LastColumn);
     moveTo(row, column);
     image_.moveCursor(row, column);
-    shown_.attribute = attribute_;
+    shown_.attribute = pen_.attribute();
     shown_.known = true;
   }
 
   // ---- One row ----
 
   bool differs(int row, int column) const {
-    return everyCell_ || !sameLook(image_.cell(row, column), next_.cell(row, column));
+    return everyCell_ || !sameLook(image_.rowCells(row)[column], next_.rowCells(row)[column]);
+  }
+
+  // Cells are looked at four at a time (eight bytes), as rows mostly hold what they held.
+  static bool sameFour(const Cell* a, const Cell* b) {
+    return std::memcmp(a, b, 4 * sizeof(Cell)) == 0;
+  }
+
+  int firstDifference(int row) const {
+    const Cell* shown = image_.rowCells(row);
+    const Cell* next = next_.rowCells(row);
+    int column = 0;
+    if (!everyCell_) {
+      while (column < ScreenColumns && sameFour(shown + column, next + column)) column += 4;
+    }
+    while (column < ScreenColumns && !differs(row, column)) ++column;
+    return column;
+  }
+
+  int lastDifference(int row, int first) const {
+    const Cell* shown = image_.rowCells(row);
+    const Cell* next = next_.rowCells(row);
+    int end = ScreenColumns;
+    if (!everyCell_) {
+      while (end - 4 > first && sameFour(shown + end - 4, next + end - 4)) end -= 4;
+    }
+    int last = end - 1;
+    while (last >= first && !differs(row, last)) --last;
+    return last;
   }
 
   // Where the row's trailing blanks can be erased with el instead of written (80: nowhere).
   int eraseStart(int row, int first, int last) const {
     if (caps_.clearToLineEnd.empty()) return ScreenColumns;
-    std::uint8_t attribute = next_.cell(row, LastColumn).attribute;
-    if (!canErase(attribute)) return ScreenColumns;
+    const Cell* cells = next_.rowCells(row);
+    std::uint8_t attribute = cells[LastColumn].attribute;
+    // The last changed cell must be one of the trailing blanks, or there is nothing to erase.
+    if (!isBlank(cells[last]) || cells[last].attribute != attribute) return ScreenColumns;
     int start = ScreenColumns;
-    while (start > 0 && isBlank(next_.cell(row, start - 1)) &&
-           next_.cell(row, start - 1).attribute == attribute) {
+    while (start > 0 && isBlank(cells[start - 1]) && cells[start - 1].attribute == attribute) {
       --start;
     }
+    if (start > last || !canErase(attribute)) return ScreenColumns;
     start = std::max(start, first);
     while (start <= last && !differs(row, start)) ++start;
     std::size_t changed = 0;
@@ -152,30 +165,27 @@ class FrameWriter {
   }
 
   void drawRow(int row) {
-    int first = 0;
-    while (first < ScreenColumns && !differs(row, first)) ++first;
-    int last = LastColumn;
-    while (last >= first && !differs(row, last)) --last;
+    drawingRow_ = row;
+    drawnFrom_ = ScreenColumns;
+    drawnTo_ = 0;
+    int first = firstDifference(row);
+    int last = lastDifference(row, first);
     int erase = first < ScreenColumns ? eraseStart(row, first, last) : ScreenColumns;
     for (int column = first; column <= last && column < erase; ++column) {
       if (differs(row, column)) drawCell(row, column);
     }
     if (erase < ScreenColumns) eraseRest(row, erase);
-    for (int column = 0; column < ScreenColumns; ++column) {
-      if (sameLook(image_.cell(row, column), next_.cell(row, column))) copyCell(row, column);
-    }
-  }
-
-  void copyCell(int row, int column) {
-    Cell cell = next_.cell(row, column);
-    image_.storeCell(row, column, cell.glyph, cell.attribute);
+    // Every cell now looks as in the next image, but a bottom-right cell left as it was.
+    Cell corner = image_.cell(row, LastColumn);
+    image_.copyRow(next_, row);
+    if (cornerLeft_) image_.storeCell(row, LastColumn, corner.glyph, corner.attribute);
+    drawingRow_ = -1;
   }
 
   void eraseRest(int row, int column) {
     moveTo(row, column);
-    setAttribute(next_.cell(row, LastColumn).attribute);
+    pen_.set(next_.cell(row, LastColumn).attribute);
     out_ += caps_.clearToLineEnd;
-    for (int at = column; at < ScreenColumns; ++at) copyCell(row, at);
   }
 
   void drawCell(int row, int column) {
@@ -184,10 +194,9 @@ class FrameWriter {
       return;
     }
     moveTo(row, column);
-    Cell cell = next_.cell(row, column);
-    setAttribute(cell.attribute);
-    putGlyph(cell.glyph);
-    copyCell(row, column);
+    Cell cell = next_.rowCells(row)[column];
+    pen_.set(cell.attribute);
+    pen_.glyph(cell.glyph);
     advance();
   }
 
@@ -197,97 +206,30 @@ class FrameWriter {
   void drawBottomRight() {
     const std::string& insert = caps_.prepared.insertOne;
     bool insertMode = !caps_.enterInsert.empty() && !caps_.exitInsert.empty();
-    if (insert.empty() && !insertMode) return;
+    if (insert.empty() && !insertMode) {
+      cornerLeft_ = true;
+      return;
+    }
     Cell corner = next_.cell(LastRow, LastColumn);
     Cell before = next_.cell(LastRow, LastColumn - 1);
     moveTo(LastRow, LastColumn - 1);
-    setAttribute(corner.attribute);
-    putGlyph(corner.glyph);
+    pen_.set(corner.attribute);
+    pen_.glyph(corner.glyph);
     advance();
     moveTo(LastRow, LastColumn - 1);
-    setAttribute(before.attribute);
+    pen_.set(before.attribute);
     out_ += insert.empty() ? caps_.enterInsert : insert;
-    putGlyph(before.glyph);
+    pen_.glyph(before.glyph);
     if (insert.empty()) out_ += caps_.exitInsert;
     advance();
-    copyCell(LastRow, LastColumn - 1);
-    copyCell(LastRow, LastColumn);
   }
 
   // After a glyph the cursor stands one to the right; past the last column no terminal agrees
   // where it is (wrapped, or waiting to wrap), so the next move places it outright.
   void advance() {
+    drawnFrom_ = std::min(drawnFrom_, column_);
+    drawnTo_ = std::max(drawnTo_, column_ + 1);
     if (++column_ > LastColumn) cursorKnown_ = false;
-  }
-
-  // ---- Glyphs and renditions ----
-
-  bool alternate(std::uint8_t glyph) const {
-    return !caps_.utf8 && caps_.alternateGlyph[glyph] != 0;
-  }
-
-  void putGlyph(std::uint8_t glyph) {
-    if (caps_.utf8) {
-      const GlyphTable& table = utf8Glyphs();
-      out_.append(table.bytes[glyph].data(), table.length[glyph]);
-      return;
-    }
-    bool wanted = alternate(glyph);
-    if (wanted != charset_) {
-      out_ += wanted ? caps_.enterCharset : caps_.exitCharset;
-      charset_ = wanted;
-    }
-    out_ += wanted ? caps_.alternateGlyph[glyph] : cp437ToAscii(glyph);
-  }
-
-  std::size_t glyphLength(std::uint8_t glyph) const {
-    return caps_.utf8 ? utf8Glyphs().length[glyph] : 1;
-  }
-
-  // Sets a rendition by changing what differs from the one in force, or through sgr0 and the
-  // default rendition where that is shorter or an attribute has to be dropped.
-  void setAttribute(std::uint8_t attribute) {
-    if (attributeKnown_ && attribute == attribute_) return;
-    TerminalStyle now = terminalStyle(attribute_, caps_.depth);
-    TerminalStyle wanted = terminalStyle(attribute, caps_.depth);
-    TerminalStyle blank = terminalStyle(BlankAttribute, caps_.depth);
-    bool drops = (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
-                 (now.reverse && !wanted.reverse);
-    std::size_t direct =
-        !attributeKnown_ || drops ? Impossible : changeCost(now, wanted, attribute);
-    std::size_t reset = caps_.attributesOff.size() + changeCost(blank, wanted, attribute);
-    if (reset <= direct) {
-      resetAttributes();
-      now = blank;
-    }
-    if (wanted.bold && !now.bold) out_ += caps_.bold;
-    if (wanted.blink && !now.blink) out_ += caps_.blink;
-    if (wanted.reverse && !now.reverse) out_ += caps_.reverse;
-    if (wanted.foreground != now.foreground) out_ += caps_.prepared.foreground[attribute & 15];
-    if (wanted.background != now.background) out_ += caps_.prepared.background[attribute >> 4];
-    attribute_ = attribute;
-    attributeKnown_ = true;
-  }
-
-  std::size_t changeCost(const TerminalStyle& now, const TerminalStyle& wanted,
-                         std::uint8_t attribute) const {
-    std::size_t cost = 0;
-    if (wanted.bold && !now.bold) cost += caps_.bold.size();
-    if (wanted.blink && !now.blink) cost += caps_.blink.size();
-    if (wanted.reverse && !now.reverse) cost += caps_.reverse.size();
-    if (wanted.foreground != now.foreground)
-      cost += caps_.prepared.foreground[attribute & 15].size();
-    if (wanted.background != now.background)
-      cost += caps_.prepared.background[attribute >> 4].size();
-    return cost;
-  }
-
-  // sgr0 leaves the terminal in its default rendition, taken as the PC's blank attribute. Where
-  // it does not plainly leave the alternate set too, rmacs goes first.
-  void resetAttributes() {
-    if (charset_ && !caps_.prepared.attributesOffExitsCharset) out_ += caps_.exitCharset;
-    out_ += caps_.attributesOff;
-    charset_ = false;
   }
 
   // ---- Cursor moves ----
@@ -298,11 +240,10 @@ class FrameWriter {
     if (!numbered.usable) {
       return caps_.expand != nullptr ? caps_.expand(text, first, second).size() : Impossible;
     }
-    std::size_t cost = numbered.pieces[0].size() + numbered.pieces[1].size() +
-                       digitCount(first + numbered.offsets[numbered.swapped ? 1 : 0]);
-    if (numbered.count == 2) {
-      cost += numbered.pieces[2].size() + digitCount(second + numbered.offsets[1]);
-    }
+    bool swap = numbered.swapped && numbered.count == 2;
+    std::size_t cost =
+        numbered.textLength + digitCount((swap ? second : first) + numbered.offsets[0]);
+    if (numbered.count == 2) cost += digitCount((swap ? first : second) + numbered.offsets[1]);
     return cost;
   }
 
@@ -316,14 +257,18 @@ class FrameWriter {
   }
 
   // Writing the cells between over again moves the cursor too, where they are in the rendition
-  // and character set in force.
+  // and character set in force. Cells behind the cursor in the row being drawn may be drawn
+  // already and are not in the image yet: those are not written again.
   std::size_t textCost(int row, int from, int to, std::size_t limit) const {
-    if (!attributeKnown_) return Impossible;
+    if (row == drawingRow_ && from < drawnTo_ && to > drawnFrom_) {
+      return Impossible;
+    }
     std::size_t cost = 0;
+    const Cell* cells = image_.rowCells(row);
     for (int column = from; column < to && cost < limit; ++column) {
-      Cell cell = image_.cell(row, column);
-      if (cell.attribute != attribute_ || alternate(cell.glyph) != charset_) return Impossible;
-      cost += glyphLength(cell.glyph);
+      Cell cell = cells[column];
+      if (!pen_.writesAsItIs(cell)) return Impossible;
+      cost += pen_.glyphLength(cell.glyph);
     }
     return cost;
   }
@@ -352,7 +297,9 @@ class FrameWriter {
     };
     consider(Move::ParmLeft, numberedCost(prepared.parmLeft, caps_.parmLeft, count));
     if (!caps_.cursorLeft.empty()) consider(Move::StepLeft, caps_.cursorLeft.size() * count);
-    if (!caps_.carriageReturn.empty()) {
+    // cr and a move right from column 0; that move costs at least a byte unless to is 0.
+    std::size_t leastAfterReturn = caps_.carriageReturn.size() + (to > 0 ? 1 : 0);
+    if (!caps_.carriageReturn.empty() && leastAfterReturn < best.cost) {
       Plan right = planHorizontal(row, 0, to);
       std::size_t cost = caps_.carriageReturn.size() + right.cost;
       if (cost < best.cost) best = {Move::Return, cost, right.move};
@@ -361,7 +308,10 @@ class FrameWriter {
   }
 
   void moveTo(int row, int column) {
-    if (cursorKnown_ && row == row_ && column == column_) return;
+    if (!cursorKnown_ || row != row_ || column != column_) moveFar(row, column);
+  }
+
+  void moveFar(int row, int column) {
     const PreparedStrings& prepared = caps_.prepared;
     std::size_t best = numberedCost(prepared.cursorAddress, caps_.cursorAddress, row, column);
     if (cursorKnown_ && row == row_) {
@@ -391,7 +341,8 @@ class FrameWriter {
   const std::string& stepString(bool down) const {
     static const std::string None;
     if (!down) return caps_.cursorUp;
-    if (caps_.cursorDown == "\n" && !caps_.lineFeedMovesDown) return None;
+    const std::string& lineDown = caps_.cursorDown;
+    if (lineDown.size() == 1 && lineDown[0] == '\n' && !caps_.lineFeedMovesDown) return None;
     return caps_.cursorDown;
   }
 
@@ -439,7 +390,8 @@ class FrameWriter {
   }
 
   void rewrite(int row, int from, int to) {
-    for (int column = from; column < to; ++column) putGlyph(image_.cell(row, column).glyph);
+    const Cell* cells = image_.rowCells(row);
+    for (int column = from; column < to; ++column) pen_.glyph(cells[column].glyph);
   }
 
   ShownFrame& shown_;
@@ -447,13 +399,15 @@ class FrameWriter {
   const TerminalCaps& caps_;
   std::string& out_;
   TextConsole& image_;
+  FramePen pen_;
   int row_ = 0;
   int column_ = 0;
   bool cursorKnown_ = false;
-  std::uint8_t attribute_ = BlankAttribute;
-  bool attributeKnown_ = false;
-  bool charset_ = false;
   bool everyCell_ = false;
+  bool cornerLeft_ = false;  // the bottom-right cell could not be written
+  int drawingRow_ = -1;      // the row whose cells go out now, copied to the image after
+  int drawnFrom_ = 0;        // and the columns drawn in it so far
+  int drawnTo_ = 0;
 };
 
 }  // namespace

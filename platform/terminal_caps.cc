@@ -168,17 +168,15 @@ class Expander {
 };
 
 void appendDecimal(int value, std::string& out) {
-  if (value < 0) {
-    out += '-';
-    value = -value;
-  }
   char digits[12];
-  int count = 0;
+  char* start = digits + sizeof digits;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (count > 0) out += digits[--count];
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) *--start = '-';
+  out.append(start, digits + sizeof digits);
 }
 
 // The samples a prepared string must give exactly what the expander gives for.
@@ -216,6 +214,7 @@ NumberedString prepareNumbered(const TerminalCaps& caps, const std::string& text
   NumberedString numbered = cutAtProbes(caps.expand(text, Probe[0], Probe[1]), count);
   if (numbered.count != count) return {};
   numbered.usable = true;
+  for (const std::string& piece : numbered.pieces) numbered.textLength += piece.size();
   for (const auto& sample : Samples) {
     std::string built;
     appendNumbered(numbered, sample[0], sample[1], built);

@@ -29,6 +29,7 @@ struct NumberedString {
   std::array<std::string, 3> pieces;  // text before the first number, between, after the last
   std::array<int, 2> offsets{};       // added to the parameters (cup's %i adds 1)
   bool swapped = false;               // the second parameter is written first
+  std::size_t textLength = 0;         // the pieces' length together
 };
 
 // What the frame writer draws with, worked out once from the capability strings.

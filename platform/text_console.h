@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The PC's 80x25 colour text console as plain memory: cells of a code page 437 byte and an
@@ -52,6 +54,16 @@ class TextConsole {
 
   // Whether a row holds the same cells as that row of another console.
   bool sameRow(const TextConsole& other, int row) const;
+
+  // The 80 cells of a row, which must be on the screen (0 to 24), for reading a row at a time.
+  const Cell* rowCells(int row) const {
+    return &cells_[static_cast<std::size_t>(row) * ScreenColumns];
+  }
+  // Copies a row (0 to 24) of another console into this one.
+  void copyRow(const TextConsole& other, int row) {
+    std::copy_n(other.rowCells(row), ScreenColumns,
+                &cells_[static_cast<std::size_t>(row) * ScreenColumns]);
+  }
 
   bool operator==(const TextConsole&) const = default;
 

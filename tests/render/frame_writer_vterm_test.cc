@@ -3,6 +3,8 @@
 // cell for cell, with the cursor where the console has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -159,21 +161,32 @@ TEST(FrameWriterOnTerminals, TheBottomRightCellNeverScrolls) {
 namespace render_testing {
 namespace {
 
-// The bytes of the editor's commonest frames, within what the terminal host may send for them.
+// The bytes of the editor's frames, within what the terminal host may send for them: under
+// 2,000 for any frame, the largest a full redraw; at most 134 for an n step.
 TEST(FrameWriterOnTerminals, EditorFramesStaySmall) {
   std::vector<TextConsole> frames = editorScreens();
-  for (const char* term : {"xterm-256color", "xterm", "linux", "vt100"}) {
+  for (const char* term : {"xterm-256color", "xterm", "linux", "vt100", "tmux-256color"}) {
     TerminalCaps caps = capsOf(term, true);
     ASSERT_TRUE(caps.lineFeedMovesDown);
+    std::size_t largest = 0;
     ShownFrame shown;
+    for (const TextConsole& frame : frames) {
+      std::string redraw;
+      ShownFrame unknown;
+      platform::writeFrame(unknown, frame, caps, redraw);
+      std::string change;
+      platform::writeFrame(shown, frame, caps, change);
+      largest = std::max({largest, redraw.size(), change.size()});
+    }
+    EXPECT_LT(largest, 2000u) << term;
+    ShownFrame before;
     std::string redraw;
-    platform::writeFrame(shown, frames[WeaponScreenIndex], caps, redraw);
+    platform::writeFrame(before, frames[WeaponScreenIndex], caps, redraw);
     std::string step;
-    platform::writeFrame(shown, frames[NextStepIndex], caps, step);
-    EXPECT_LT(redraw.size(), 2000u) << term;
+    platform::writeFrame(before, frames[NextStepIndex], caps, step);
     EXPECT_LE(step.size(), 134u) << term;
-    std::printf("%s: weapon screen %zu bytes, n step %zu bytes\n", term, redraw.size(),
-                step.size());
+    std::printf("%s: weapon screen %zu bytes, n step %zu bytes, largest frame %zu bytes\n", term,
+                redraw.size(), step.size(), largest);
   }
 }
 

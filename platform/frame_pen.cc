@@ -1,0 +1,94 @@
+#include "platform/frame_pen.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/pc_colours.h"
+
+namespace platform {
+
+namespace {
+
+// The cost of a change that cannot be made, larger than any that can.
+constexpr std::size_t Impossible = 1 << 20;
+
+std::size_t changeCost(const TerminalCaps& caps, const TerminalStyle& now,
+                       const TerminalStyle& wanted, std::uint8_t attribute) {
+  std::size_t cost = 0;
+  if (wanted.bold && !now.bold) cost += caps.bold.size();
+  if (wanted.blink && !now.blink) cost += caps.blink.size();
+  if (wanted.reverse && !now.reverse) cost += caps.reverse.size();
+  if (wanted.foreground != now.foreground) {
+    cost += caps.prepared.foreground[attribute & 15].size();
+  }
+  if (wanted.background != now.background) {
+    cost += caps.prepared.background[attribute >> 4].size();
+  }
+  return cost;
+}
+
+}  // namespace
+
+const GlyphTable& utf8Glyphs() {
+  static const GlyphTable table = [] {
+    GlyphTable built;
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string text;
+      appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+      std::copy(text.begin(), text.end(), built.bytes[byte].begin());
+      built.length[byte] = static_cast<std::uint8_t>(text.size());
+    }
+    return built;
+  }();
+  return table;
+}
+
+void FramePen::reset() {
+  if (charset_ && !caps_.prepared.attributesOffExitsCharset) out_ += caps_.exitCharset;
+  out_ += caps_.attributesOff;
+  charset_ = false;
+  attribute_ = BlankAttribute;
+  known_ = !caps_.attributesOff.empty();
+}
+
+void FramePen::leaveCharset() {
+  if (!charset_) return;
+  out_ += caps_.exitCharset;
+  charset_ = false;
+}
+
+void FramePen::otherGlyph(std::uint8_t glyph) {
+  if (caps_.utf8) {
+    out_.append(glyphs_.bytes[glyph].data(), glyphs_.length[glyph]);
+    return;
+  }
+  bool wanted = alternate(glyph);
+  if (wanted != charset_) {
+    out_ += wanted ? caps_.enterCharset : caps_.exitCharset;
+    charset_ = wanted;
+  }
+  out_ += wanted ? caps_.alternateGlyph[glyph] : cp437ToAscii(glyph);
+}
+
+void FramePen::change(std::uint8_t attribute) {
+  TerminalStyle now = terminalStyle(attribute_, caps_.depth);
+  TerminalStyle wanted = terminalStyle(attribute, caps_.depth);
+  TerminalStyle blank = terminalStyle(BlankAttribute, caps_.depth);
+  bool drops = (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
+               (now.reverse && !wanted.reverse);
+  std::size_t direct = !known_ || drops ? Impossible : changeCost(caps_, now, wanted, attribute);
+  std::size_t viaReset = caps_.attributesOff.size() + changeCost(caps_, blank, wanted, attribute);
+  if (viaReset <= direct) {
+    reset();
+    now = blank;
+  }
+  if (wanted.bold && !now.bold) out_ += caps_.bold;
+  if (wanted.blink && !now.blink) out_ += caps_.blink;
+  if (wanted.reverse && !now.reverse) out_ += caps_.reverse;
+  if (wanted.foreground != now.foreground) out_ += caps_.prepared.foreground[attribute & 15];
+  if (wanted.background != now.background) out_ += caps_.prepared.background[attribute >> 4];
+  attribute_ = attribute;
+  known_ = true;
+}
+
+}  // namespace platform
