@@ -64,7 +64,7 @@ termios rawModes(const termios& userModes) {
                      ISTRIP |  // bytes keep their eighth bit (UTF-8, Alt as Meta)
                      PARMRK |  // no parity marks among the bytes
                      INPCK);   // and no parity check
-  modes.c_oflag &= ~ONLCR;     // a line feed only moves down: the frame writer places the cursor
+  modes.c_oflag &= ~OPOST;     // output goes out byte for byte: a line feed only moves down
   modes.c_lflag &= ~(ICANON |  // each byte is read as it comes, with no line editing
                      ECHO |    // nothing typed is echoed: the console shows what it wants
                      ECHONL |  // not even a line feed
@@ -106,6 +106,7 @@ bool Terminal::start(std::string& error) {
   }
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
+  adaptCapsToModes();
   platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByteOf(userModes_));
   decoder_ = platform::KeyDecoder(settings);
   escapeWait_ = settings.escapeWaitMilliseconds;
@@ -133,6 +134,11 @@ bool Terminal::loadProfile(std::string& error) {
   if (!loaded) return false;
   profile_ = std::move(*loaded);
   return true;
+}
+
+// The caps as the program's modes make them: output goes out unchanged (no OPOST).
+void Terminal::adaptCapsToModes() {
+  profile_.caps.lineFeedMovesDown = true;
 }
 
 // Arms the guard before the terminal changes, so that a signal from here on restores it.

@@ -47,6 +47,7 @@ class Terminal : public platform::Keyboard {
   explicit Terminal(platform::TextConsole& console);
   bool start(std::string& error);
   bool loadProfile(std::string& error);
+  void adaptCapsToModes();
   void enterRawMode();
   void armGuard();
 
