@@ -29,6 +29,11 @@ std::size_t changeCost(const TerminalCaps& caps, const TerminalStyle& now,
 
 }  // namespace
 
+BlankLook blankLook(std::uint8_t attribute, ColourDepth depth) {
+  TerminalStyle style = terminalStyle(attribute, depth);
+  return {style.background, style.reverse ? style.foreground : 0, style.blink, style.reverse};
+}
+
 const GlyphTable& utf8Glyphs() {
   static const GlyphTable table = [] {
     GlyphTable built;

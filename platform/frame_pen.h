@@ -21,6 +21,24 @@ struct GlyphTable {
 // The table, worked out on first use.
 const GlyphTable& utf8Glyphs();
 
+// Whether a cell shows as a blank: the space, and the byte 0.
+inline bool isBlank(Cell cell) {
+  return cell.glyph == ' ' || cell.glyph == 0;
+}
+
+// What shows of a blank: its background, its foreground only in reverse video; blink stays, as
+// some consoles show it as a bright background.
+struct BlankLook {
+  int background;
+  int foreground;
+  bool blink;
+  bool reverse;
+  bool operator==(const BlankLook&) const = default;
+};
+
+// The look of a blank in an attribute at a colour depth.
+BlankLook blankLook(std::uint8_t attribute, ColourDepth depth);
+
 class FramePen {
  public:
   FramePen(const TerminalCaps& caps, std::string& out)
@@ -51,9 +69,13 @@ class FramePen {
   // Leaves the alternate character set if it is on.
   void leaveCharset();
 
-  // Whether a cell's glyph goes out as its bytes alone, in the rendition and set in force.
+  // Whether a cell's glyph goes out as its bytes alone, in the rendition and set in force (a
+  // blank in any attribute whose blanks look the same).
   bool writesAsItIs(Cell cell) const {
-    return known_ && cell.attribute == attribute_ && alternate(cell.glyph) == charset_;
+    if (!known_ || alternate(cell.glyph) != charset_) return false;
+    return cell.attribute == attribute_ ||
+           (isBlank(cell) &&
+            blankLook(cell.attribute, caps_.depth) == blankLook(attribute_, caps_.depth));
   }
   // How many bytes a glyph takes.
   std::size_t glyphLength(std::uint8_t glyph) const {

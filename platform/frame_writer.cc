@@ -16,21 +16,16 @@ constexpr int LastColumn = ScreenColumns - 1;
 // The cost of a move that cannot be made, larger than any that can.
 constexpr std::size_t Impossible = 1 << 20;
 
-// The byte 0 shows as a blank, so a cell of 0 and one of a space look the same.
-bool sameLook(Cell a, Cell b) {
-  if (a.attribute != b.attribute) return false;
-  auto shown = [](std::uint8_t glyph) { return glyph == 0 ? std::uint8_t{' '} : glyph; };
-  return a.glyph == b.glyph || shown(a.glyph) == shown(b.glyph);
-}
-
 static_assert(sizeof(Cell) == 2, "rows are compared as memory");
 bool sameRow(const Cell* a, const Cell* b) {
   return std::memcmp(a, b, sizeof(Cell) * ScreenColumns) == 0;
 }
 
-bool isBlank(Cell cell) {
-  return cell.glyph == ' ' || cell.glyph == 0;
-}
+// Where the trailing blanks of a row are erased with el (ScreenColumns: nowhere), and in what.
+struct Erase {
+  int column = ScreenColumns;
+  std::uint8_t attribute = BlankAttribute;
+};
 
 std::size_t digitCount(int value) {
   if (value >= 0 && value < 10) return 1;
@@ -104,6 +99,14 @@ class FrameWriter {
 
   // ---- One row ----
 
+  // Cells look the same when they are the same, or both blanks that look the same.
+  bool sameLook(Cell a, Cell b) const {
+    if (a == b) return true;
+    if (!isBlank(a) || !isBlank(b)) return false;
+    return a.attribute == b.attribute ||
+           blankLook(a.attribute, caps_.depth) == blankLook(b.attribute, caps_.depth);
+  }
+
   bool differs(int row, int column) const {
     return everyCell_ || !sameLook(image_.rowCells(row)[column], next_.rowCells(row)[column]);
   }
@@ -136,32 +139,32 @@ class FrameWriter {
     return last;
   }
 
-  // Where the row's trailing blanks can be erased with el instead of written (80: nowhere).
-  int eraseStart(int row, int first, int last) const {
-    if (caps_.clearToLineEnd.empty()) return ScreenColumns;
+  // Where the row's trailing blanks can be erased with el instead of written: the last changed
+  // cell a blank, and every cell from there to the end a blank that looks as it does.
+  Erase eraseFrom(int row, int first, int last) const {
     const Cell* cells = next_.rowCells(row);
-    std::uint8_t attribute = cells[LastColumn].attribute;
-    // The last changed cell must be one of the trailing blanks, or there is nothing to erase.
-    if (!isBlank(cells[last]) || cells[last].attribute != attribute) return ScreenColumns;
+    Cell model = cells[last];
+    if (caps_.clearToLineEnd.empty() || !isBlank(model) || !canErase(model.attribute)) return {};
     int start = ScreenColumns;
-    while (start > 0 && isBlank(cells[start - 1]) && cells[start - 1].attribute == attribute) {
+    while (start > first && isBlank(cells[start - 1]) && sameLook(cells[start - 1], model)) {
       --start;
     }
-    if (start > last || !canErase(attribute)) return ScreenColumns;
-    start = std::max(start, first);
+    if (start > last) return {};
     while (start <= last && !differs(row, start)) ++start;
     std::size_t changed = 0;
     for (int column = start; column <= last; ++column) changed += differs(row, column) ? 1 : 0;
-    return changed >= caps_.clearToLineEnd.size() ? start : ScreenColumns;
+    if (changed < caps_.clearToLineEnd.size()) return {};
+    return {start, model.attribute};
   }
 
   // el blanks in the current background where the terminal has bce, otherwise in the default
-  // one; reverse video is left out, as terminals differ in whether erased cells take it.
+  // rendition; reverse video is left out, as terminals differ in whether erased cells take it.
   bool canErase(std::uint8_t attribute) const {
     TerminalStyle style = terminalStyle(attribute, caps_.depth);
     if (style.reverse) return false;
     return caps_.backColourErase ||
-           style.background == terminalStyle(BlankAttribute, caps_.depth).background;
+           (!style.blink &&
+            style.background == terminalStyle(BlankAttribute, caps_.depth).background);
   }
 
   void drawRow(int row) {
@@ -170,11 +173,11 @@ class FrameWriter {
     drawnTo_ = 0;
     int first = firstDifference(row);
     int last = lastDifference(row, first);
-    int erase = first < ScreenColumns ? eraseStart(row, first, last) : ScreenColumns;
-    for (int column = first; column <= last && column < erase; ++column) {
+    Erase erase = first < ScreenColumns ? eraseFrom(row, first, last) : Erase{};
+    for (int column = first; column <= last && column < erase.column; ++column) {
       if (differs(row, column)) drawCell(row, column);
     }
-    if (erase < ScreenColumns) eraseRest(row, erase);
+    if (erase.column < ScreenColumns) eraseRest(row, erase);
     // Every cell now looks as in the next image, but a bottom-right cell left as it was.
     Cell corner = image_.cell(row, LastColumn);
     image_.copyRow(next_, row);
@@ -182,9 +185,9 @@ class FrameWriter {
     drawingRow_ = -1;
   }
 
-  void eraseRest(int row, int column) {
-    moveTo(row, column);
-    pen_.set(next_.cell(row, LastColumn).attribute);
+  void eraseRest(int row, Erase erase) {
+    moveTo(row, erase.column);
+    pen_.set(erase.attribute);
     out_ += caps_.clearToLineEnd;
   }
 

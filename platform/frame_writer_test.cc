@@ -39,6 +39,13 @@ TEST(FrameWriter, AFrameTheTerminalShowsAlreadySendsNothing) {
   terminal.image.storeCell(4, 0, 0, 0x07);  // a 0 shows as the blank already there
   terminal.draw(terminal.image);
   EXPECT_EQ(terminal.draw(terminal.image), "");
+  // A blank's foreground does not show: bright cyan blanks on black are the blanks there.
+  for (int column = 0; column < ScreenColumns; ++column)
+    terminal.image.storeCell(6, column, ' ', 0x0B);
+  EXPECT_EQ(terminal.draw(terminal.image), "");
+  terminal.image.storeCell(6, 10, ' ', 0x1B);
+  // (The rendition in force is the 0x1E of the cell before: its blue background stays.)
+  EXPECT_EQ(terminal.draw(terminal.image), "\x1b[7d\x1b[96m \x1b[A\b");
 }
 
 // One cell changes from the blank screen with the cursor at row 5, column 10; the cursor ends

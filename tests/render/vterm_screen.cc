@@ -80,6 +80,15 @@ int colourOf(const VTermColor& colour, bool foreground, const TerminalCaps& caps
   return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
 }
 
+// Styles show alike when they are the same, or on a blank when the background (the foreground
+// too in reverse video) and blink are: bold, or a foreground, does not show on a blank.
+bool looksAlike(const TerminalStyle& shown, const TerminalStyle& wanted, bool blank) {
+  if (shown == wanted) return true;
+  if (!blank || shown.blink != wanted.blink || shown.reverse != wanted.reverse) return false;
+  if (shown.reverse) return shown.foreground == wanted.foreground;
+  return shown.background == wanted.background;
+}
+
 std::string describe(char32_t glyph, const TerminalStyle& style) {
   char text[96];
   std::snprintf(text, sizeof text, "U+%04X fg %06X bg %06X%s%s%s", static_cast<unsigned>(glyph),
@@ -133,7 +142,7 @@ std::string VtermScreen::differenceFrom(const platform::TextConsole& console,
                           raw.attrs.bold != 0, raw.attrs.blink != 0, raw.attrs.reverse != 0};
       char32_t wantedGlyph = expectedGlyph(wanted.glyph, caps);
       TerminalStyle wantedStyle = platform::terminalStyle(wanted.attribute, caps.depth);
-      if (glyph != wantedGlyph || shown != wantedStyle) {
+      if (glyph != wantedGlyph || !looksAlike(shown, wantedStyle, wantedGlyph == U' ')) {
         return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows " +
                describe(glyph, shown) + ", wanted " + describe(wantedGlyph, wantedStyle);
       }
