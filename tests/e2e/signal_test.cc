@@ -137,10 +137,13 @@ struct Snapshot {
   ScreenPosition cursor;
 };
 
+// A blank shows only its background (its foreground, in reverse video), so the foreground and
+// bold of a blank that is not reversed may differ between two drawings of the same screen.
 bool sameCell(const ScreenCell& a, const ScreenCell& b) {
-  return a.character == b.character && a.foreground == b.foreground &&
-         a.background == b.background && a.bold == b.bold && a.blink == b.blink &&
-         a.reverse == b.reverse;
+  bool foregroundShows = a.character != U' ' || a.reverse;
+  return a.character == b.character && a.background == b.background && a.blink == b.blink &&
+         a.reverse == b.reverse &&
+         (!foregroundShows || (a.foreground == b.foreground && a.bold == b.bold));
 }
 
 // The console's 25 x 80 cells at the top left, and the cursor.
