@@ -2,8 +2,9 @@
 // other for one of the terminal types and fed to libvterm, which must show each image cell for
 // cell (glyph, colours, bold, blink, reverse) with the cursor where the console has it.
 //
-// The input: a header byte (terminal type, bit 7: 8-bit glyphs, bit 6: "\n" is a line feed),
-// then operations, each a byte naming it and the bytes of its arguments.
+// The input: a header byte (terminal type 0 to 10, 11 the built-in profile; bit 7: 8-bit glyphs,
+// bit 6: "\n" is a line feed), then operations, each a byte naming it and the bytes of its
+// arguments.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +24,9 @@ using fuzz::require;
 using platform::TerminalCaps;
 using platform::TextConsole;
 
-const char* const TerminalTypes[] = {"xterm-256color", "xterm", "xterm-16color", "xterm-direct",
-                                     "screen-256color", "tmux-256color", "linux", "vt100",
-                                     "vt220", "ansi"};
+const char* const TerminalTypes[] = {
+    "xterm-256color", "xterm", "xterm-16color", "xterm-direct", "screen-256color", "tmux-256color",
+    "linux",          "vt100", "vt220",         "ansi",         "konsole-direct"};
 constexpr int TerminalTypeCount = sizeof TerminalTypes / sizeof TerminalTypes[0];
 
 // Reading terminfo is slow beside a run: each type is read once, in both glyph forms.
@@ -77,8 +78,11 @@ void change(ByteReader& input, std::uint8_t op, TextConsole& image, platform::Sh
       image.moveCursor(r, static_cast<std::int8_t>(input.byte()));
       break;
     }
-    case 5: shown.known = false; break;
-    default: break;
+    case 5:
+      shown.known = false;
+      break;
+    default:
+      break;
   }
 }
 

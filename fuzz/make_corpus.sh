@@ -88,12 +88,13 @@ seed weapon_read_fuzz slot-without-zero '\x02\x00\x58\x1b\x2d\x00\x00ABCDEFGHIJK
 seed weapon_read_fuzz largest-file '\x63\x00\x40\x1f\x00\x00\x00'
 seed weapon_read_fuzz values-ff '\x07\x00\x58\x1b\x94\x11\xff'
 
-# ---- frame_writer_fuzz: header (terminal type 0-10, bit 7 8-bit glyphs, bit 6 "\n" moves down),
-# then operations: 0 frame, 1 r c glyph attribute, 2 r glyph attribute (a row), 3 r c length
-# glyph attribute (a run), 4 r c cursor, 5 the shown frame unknown. ----
+# ---- frame_writer_fuzz: header (terminal type 0-10, 11 the built-in profile; bit 7 8-bit
+# glyphs, bit 6 "\n" moves down), then operations: 0 frame, 1 r c glyph attribute, 2 r glyph
+# attribute (a row), 3 r c length glyph attribute (a run), 4 r c cursor, 5 the shown frame
+# unknown. ----
 seed frame_writer_fuzz xterm-cells '\x40\x01\x05\x0a\x41\x1e\x01\x05\x0c\xc4\x07\x00\x01\x05\x0b\x42\x1e\x00'
 seed frame_writer_fuzz ansi-corner '\x09\x01\x18\x4f\x7a\x4f\x01\x18\x4e\x79\x1e\x00\x01\x18\x4f\x20\x07\x00'
 seed frame_writer_fuzz vt100-lines '\x87\x02\x03\xcd\x1f\x03\x04\x10\x20\xb3\x70\x00\x02\x03\x20\x07\x00'
 seed frame_writer_fuzz direct-colours '\x03\x03\x00\x00\x50\x20\x6e\x04\x1e\x60\x00\x05\x00'
 seed frame_writer_fuzz linux-blink '\x46\x03\x0a\x00\x50\x2a\x9e\x00\x03\x0a\x28\x10\x20\x9e\x00'
-seed frame_writer_fuzz built-in-controls '\x0a\x03\x00\x00\x20\x1b\x07\x03\x01\x00\x20\x0a\x0f\x00'
+seed frame_writer_fuzz built-in-controls '\x0b\x03\x00\x00\x20\x1b\x07\x03\x01\x00\x20\x0a\x0f\x00'

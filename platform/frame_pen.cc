@@ -29,9 +29,23 @@ std::size_t changeCost(const TerminalCaps& caps, const TerminalStyle& now,
 
 }  // namespace
 
-BlankLook blankLook(std::uint8_t attribute, ColourDepth depth) {
-  TerminalStyle style = terminalStyle(attribute, depth);
-  return {style.background, style.reverse ? style.foreground : 0, style.blink, style.reverse};
+const BlankLooks& blankLooks(ColourDepth depth) {
+  using Looks = std::array<BlankLooks, 4>;
+  static const Looks looks = [] {
+    Looks built;
+    for (int depthIndex = 0; depthIndex < 4; ++depthIndex) {
+      for (int byte = 0; byte < 256; ++byte) {
+        TerminalStyle style =
+            terminalStyle(static_cast<std::uint8_t>(byte), static_cast<ColourDepth>(depthIndex));
+        std::uint64_t foreground = style.reverse ? static_cast<std::uint32_t>(style.foreground) : 0;
+        built[depthIndex][byte] = static_cast<std::uint32_t>(style.background) | foreground << 24 |
+                                  std::uint64_t{style.blink} << 56 |
+                                  std::uint64_t{style.reverse} << 57;
+      }
+    }
+    return built;
+  }();
+  return looks[static_cast<int>(depth) & 3];
 }
 
 const GlyphTable& utf8Glyphs() {

@@ -26,23 +26,16 @@ inline bool isBlank(Cell cell) {
   return cell.glyph == ' ' || cell.glyph == 0;
 }
 
-// What shows of a blank: its background, its foreground only in reverse video; blink stays, as
-// some consoles show it as a bright background.
-struct BlankLook {
-  int background;
-  int foreground;
-  bool blink;
-  bool reverse;
-  bool operator==(const BlankLook&) const = default;
-};
-
-// The look of a blank in an attribute at a colour depth.
-BlankLook blankLook(std::uint8_t attribute, ColourDepth depth);
+// What shows of a blank in each attribute at a colour depth, as numbers that are the same for
+// attributes whose blanks look the same: the background, the foreground only in reverse video,
+// and blink, as some consoles show it as a bright background. Made once.
+using BlankLooks = std::array<std::uint64_t, 256>;
+const BlankLooks& blankLooks(ColourDepth depth);
 
 class FramePen {
  public:
   FramePen(const TerminalCaps& caps, std::string& out)
-      : caps_(caps), out_(out), glyphs_(utf8Glyphs()) {}
+      : caps_(caps), out_(out), glyphs_(utf8Glyphs()), looks_(blankLooks(caps.depth)) {}
 
   // Takes the rendition in force as known (left by the frame before) or not.
   void assume(std::uint8_t attribute, bool known) {
@@ -74,8 +67,7 @@ class FramePen {
   bool writesAsItIs(Cell cell) const {
     if (!known_ || alternate(cell.glyph) != charset_) return false;
     return cell.attribute == attribute_ ||
-           (isBlank(cell) &&
-            blankLook(cell.attribute, caps_.depth) == blankLook(attribute_, caps_.depth));
+           (isBlank(cell) && looks_[cell.attribute] == looks_[attribute_]);
   }
   // How many bytes a glyph takes.
   std::size_t glyphLength(std::uint8_t glyph) const {
@@ -93,6 +85,7 @@ class FramePen {
   const TerminalCaps& caps_;
   std::string& out_;
   const GlyphTable& glyphs_;
+  const BlankLooks& looks_;
   std::uint8_t attribute_ = BlankAttribute;
   bool known_ = false;
   bool charset_ = false;  // the alternate character set is on

@@ -49,7 +49,13 @@ class FrameWriter {
  public:
   FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
               std::string& out)
-      : shown_(shown), next_(next), caps_(caps), out_(out), image_(shown.image), pen_(caps, out) {}
+      : shown_(shown),
+        next_(next),
+        caps_(caps),
+        out_(out),
+        image_(shown.image),
+        looks_(blankLooks(caps.depth)),
+        pen_(caps, out) {}
 
   void write() {
     if (shown_.known) {
@@ -103,8 +109,7 @@ class FrameWriter {
   bool sameLook(Cell a, Cell b) const {
     if (a == b) return true;
     if (!isBlank(a) || !isBlank(b)) return false;
-    return a.attribute == b.attribute ||
-           blankLook(a.attribute, caps_.depth) == blankLook(b.attribute, caps_.depth);
+    return looks_[a.attribute] == looks_[b.attribute];
   }
 
   bool differs(int row, int column) const {
@@ -198,7 +203,8 @@ class FrameWriter {
     }
     moveTo(row, column);
     Cell cell = next_.rowCells(row)[column];
-    pen_.set(cell.attribute);
+    // A blank goes out in the rendition in force where its blanks look the same.
+    if (!pen_.writesAsItIs(cell)) pen_.set(cell.attribute);
     pen_.glyph(cell.glyph);
     advance();
   }
@@ -289,6 +295,18 @@ class FrameWriter {
     return best;
   }
 
+  // The least a move right from column 0 to `to` can cost: a byte a cell for text or steps,
+  // the text of hpa or cuf and a digit (a byte where they are expanded each time).
+  std::size_t leastRight(int to) const {
+    std::size_t least = static_cast<std::size_t>(to);
+    auto bound = [&least](const NumberedString& numbered, const std::string& text) {
+      if (!text.empty()) least = std::min(least, numbered.usable ? numbered.textLength + 1 : 1);
+    };
+    bound(caps_.prepared.columnAddress, caps_.columnAddress);
+    bound(caps_.prepared.parmRight, caps_.parmRight);
+    return least;
+  }
+
   Plan planHorizontal(int row, int from, int to) const {
     if (to == from) return {};
     if (to > from) return planRight(row, from, to);
@@ -300,8 +318,8 @@ class FrameWriter {
     };
     consider(Move::ParmLeft, numberedCost(prepared.parmLeft, caps_.parmLeft, count));
     if (!caps_.cursorLeft.empty()) consider(Move::StepLeft, caps_.cursorLeft.size() * count);
-    // cr and a move right from column 0; that move costs at least a byte unless to is 0.
-    std::size_t leastAfterReturn = caps_.carriageReturn.size() + (to > 0 ? 1 : 0);
+    // cr and a move right from column 0, planned only where it could be the shorter.
+    std::size_t leastAfterReturn = caps_.carriageReturn.size() + leastRight(to);
     if (!caps_.carriageReturn.empty() && leastAfterReturn < best.cost) {
       Plan right = planHorizontal(row, 0, to);
       std::size_t cost = caps_.carriageReturn.size() + right.cost;
@@ -402,6 +420,7 @@ class FrameWriter {
   const TerminalCaps& caps_;
   std::string& out_;
   TextConsole& image_;
+  const BlankLooks& looks_;
   FramePen pen_;
   int row_ = 0;
   int column_ = 0;

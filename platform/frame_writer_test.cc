@@ -44,8 +44,8 @@ TEST(FrameWriter, AFrameTheTerminalShowsAlreadySendsNothing) {
     terminal.image.storeCell(6, column, ' ', 0x0B);
   EXPECT_EQ(terminal.draw(terminal.image), "");
   terminal.image.storeCell(6, 10, ' ', 0x1B);
-  // (The rendition in force is the 0x1E of the cell before: its blue background stays.)
-  EXPECT_EQ(terminal.draw(terminal.image), "\x1b[7d\x1b[96m \x1b[A\b");
+  // A blank on blue, written in the 0x1E in force since the cell before: blue blanks alike.
+  EXPECT_EQ(terminal.draw(terminal.image), "\x1b[7d \x1b[A\b");
 }
 
 // One cell changes from the blank screen with the cursor at row 5, column 10; the cursor ends
