@@ -106,7 +106,7 @@ bool Terminal::start(std::string& error) {
   }
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
-  adaptCapsToModes();
+  adaptCaps();
   platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByteOf(userModes_));
   decoder_ = platform::KeyDecoder(settings);
   escapeWait_ = settings.escapeWaitMilliseconds;
@@ -136,9 +136,16 @@ bool Terminal::loadProfile(std::string& error) {
   return true;
 }
 
-// The caps as the program's modes make them: output goes out unchanged (no OPOST).
-void Terminal::adaptCapsToModes() {
-  profile_.caps.lineFeedMovesDown = true;
+// The caps as the host uses them. Output goes out unchanged (no OPOST), so a line feed moves
+// straight down. The writer takes sgr0 for the PC's blank attribute, light grey on black, which
+// the console shows whatever the terminal's own default colours (a light background, say):
+// so sgr0 goes out with those two colours behind it. The user's own sgr0 is kept for the leave.
+void Terminal::adaptCaps() {
+  platform::TerminalCaps& caps = profile_.caps;
+  caps.lineFeedMovesDown = true;
+  userRendition_ = caps.attributesOff;
+  caps.attributesOff += caps.prepared.foreground[platform::BlankAttribute & 15] +
+                        caps.prepared.background[platform::BlankAttribute >> 4];
 }
 
 // Arms the guard before the terminal changes, so that a signal from here on restores it.
@@ -149,7 +156,7 @@ void Terminal::armGuard() {
   modes.fd = STDOUT_FILENO;
   modes.userModes = userModes_;
   modes.programModes = rawModes(userModes_);
-  modes.leaveSequence = strings.keypadOff + profile_.caps.attributesOff + strings.cursorNormal +
+  modes.leaveSequence = strings.keypadOff + userRendition_ + strings.cursorNormal +
                         strings.leaveScreen + (xterm_ ? RestoreAltSendsEscape : "");
   modes.enterSequence =
       strings.enterScreen + strings.keypadOn + strings.cursorNormal + altSendsEscape;

@@ -47,7 +47,7 @@ class Terminal : public platform::Keyboard {
   explicit Terminal(platform::TextConsole& console);
   bool start(std::string& error);
   bool loadProfile(std::string& error);
-  void adaptCapsToModes();
+  void adaptCaps();
   void enterRawMode();
   void armGuard();
 
@@ -77,6 +77,7 @@ class Terminal : public platform::Keyboard {
   std::deque<platform::KeyEvent> keys_;
   std::vector<platform::KeyEvent> decoded_;
   std::string frame_;
+  std::string userRendition_;  // the terminal's own sgr0, for the leave
 };
 
 // Whether a terminfo database is there at all: a directory named by TERMINFO or TERMINFO_DIRS,
