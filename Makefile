@@ -30,7 +30,12 @@ run: export RUN_GAME := $(if $(filter file,$(origin GAME)),$(DEMO_GAME),$(value 
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
-test: build build-asan
+# Warnings count as errors here, on the compilers the project is built with.
+test: packages $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake --build $(BUILD)
+	cmake --build $(ASAN_BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
@@ -48,7 +53,7 @@ fuzz: packages
 	fuzz/run.sh 60
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-ci-*
 
 # Installs both programs and their manual pages under PREFIX; DESTDIR, when set, is put in front
 # of every path (for packaging), as cmake --install takes it from the environment.

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/startup.h"
+#include "host/terminal.h"
 #include "platform/plain_text.h"
-#include "platform/terminal.h"
 #include "platform/text_console.h"
 
 namespace {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && !enterGameDirectory(argv[1])) return 2;
   platform::TextConsole console;
   std::string error;
-  auto terminal = platform::Terminal::open(console, error);
+  auto terminal = host::Terminal::open(console, error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -80,8 +80,13 @@ void ConsoleScreen::syncCursor() {
 std::string numberText(std::int16_t value) {
   // The magnitude taken in 16 unsigned bits keeps -32768 as 32768.
   auto magnitude = static_cast<std::uint16_t>(value < 0 ? -static_cast<int>(value) : value);
-  std::string text = (value < 0 ? "-" : " ") + std::to_string(magnitude);
-  return std::string(6 - text.size(), ' ') + text;
+  std::string digits = std::to_string(magnitude);
+  // Six columns, the digits at the right and the sign (or a blank) just before them. Built in
+  // place: GCC 12 at -O3 takes the concatenation of a padded copy for an overlapping memcpy.
+  std::string text(6, ' ');
+  text.replace(6 - digits.size(), digits.size(), digits);
+  if (value < 0) text[5 - digits.size()] = '-';
+  return text;
 }
 
 }  // namespace console

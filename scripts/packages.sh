@@ -5,6 +5,9 @@
 # the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
 
+# libncurses-dev brings libtinfo's headers and tinfo.pc (the editor reads terminfo; it draws
+# without curses); ncurses-term the terminfo entries the end-to-end tests run on; clang the
+# second compiler of CI and the fuzz targets.
 packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libgtest-dev libvterm-dev

@@ -12,10 +12,10 @@
 // terminal is given back as it was.
 namespace e2e {
 
-// The built editor on a terminal of the given type, locale and size.
-SessionOptions editorOptions(const std::string& term = "xterm-256color",
-                             const std::string& locale = "C.UTF-8", int rows = 25,
-                             int columns = 80);
+// The built editor on a terminal of the given type (empty: the run's, see SessionOptions),
+// locale and size.
+SessionOptions editorOptions(const std::string& term = "", const std::string& locale = "C.UTF-8",
+                             int rows = 25, int columns = 80);
 
 // Fills the game directory, starts the editor and waits for the complete title screen.
 ::testing::AssertionResult startAtTitle(PtyTerminal& terminal);

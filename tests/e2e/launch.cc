@@ -1,6 +1,7 @@
 #include "e2e/launch.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -74,8 +75,14 @@ ExecArray commandLine(const SessionOptions& options) {
   return ExecArray(std::move(words));
 }
 
+std::string terminalType(const SessionOptions& options) {
+  if (!options.term.empty()) return options.term;
+  const char* runs = std::getenv("WEAPON_EDITOR_E2E_TERM");
+  return runs != nullptr && runs[0] != '\0' ? runs : "xterm-256color";
+}
+
 ExecArray environment(const SessionOptions& options, const std::filesystem::path& home) {
-  std::vector<std::string> variables = {"TERM=" + options.term, "LANG=" + options.locale,
+  std::vector<std::string> variables = {"TERM=" + terminalType(options), "LANG=" + options.locale,
                                         "LC_ALL=" + options.locale, "HOME=" + home.string(),
                                         "PATH=/usr/local/bin:/usr/bin:/bin"};
   for (const char* name : SanitizerVariables) {
@@ -85,11 +92,20 @@ ExecArray environment(const SessionOptions& options, const std::filesystem::path
   return ExecArray(std::move(variables));
 }
 
-void resetSignalsInChild() {
+void resetSignalsInChild(const SessionOptions& options) {
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signalNumber : options.blockedSignals) sigaddset(&blocked, signalNumber);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  // The signal tests end the program by crash signals many times over: no core files.
+  rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  if (options.fileSizeLimit >= 0) {
+    rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                 static_cast<rlim_t>(options.fileSizeLimit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
 }
 
 }  // namespace e2e

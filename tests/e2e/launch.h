@@ -23,13 +23,21 @@ inline constexpr Milliseconds DefaultTimeout{10000};
 struct SessionOptions {
   std::string program;                 // path of the executable
   std::vector<std::string> arguments;  // after the program name
-  std::string term = "xterm-256color";
+  // The terminal type; empty for the run's own: WEAPON_EDITOR_E2E_TERM, or xterm-256color.
+  std::string term = "";
   std::string locale = "C.UTF-8";  // LANG and LC_ALL; "C" for a terminal without UTF-8
   int rows = 25;                   // size of the pseudo-terminal
   int columns = 80;
   // More variables for the child, as NAME=value, added after the fixed ones.
   std::vector<std::string> environment = {};
+  // Signals blocked in the mask the program inherits.
+  std::vector<int> blockedSignals = {};
+  // The largest file the program may write (RLIMIT_FSIZE, `ulimit -f`), in bytes; -1: none.
+  long fileSizeLimit = -1;
 };
+
+// The terminal type a session runs on: the options' own, or the run's (see SessionOptions).
+std::string terminalType(const SessionOptions& options);
 
 // How a child process stands: still running, exited with a code, or killed by a signal.
 struct ExitStatus {
@@ -85,7 +93,8 @@ ExecArray commandLine(const SessionOptions& options);
 ExecArray environment(const SessionOptions& options, const std::filesystem::path& home);
 
 // In a forked child: default signal handling and an empty signal mask, so that the program
-// starts as it would from a shell whatever the test process has set.
-void resetSignalsInChild();
+// starts as it would from a shell whatever the test process has set; then the options' own
+// blocked signals and file-size limit.
+void resetSignalsInChild(const SessionOptions& options = {});
 
 }  // namespace e2e

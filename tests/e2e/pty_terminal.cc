@@ -64,9 +64,9 @@ void writeAll(int fd, const char* bytes, std::size_t count) {
 }
 
 [[noreturn]] void runChild(int slave, const std::string& directory, ExecArray& arguments,
-                           ExecArray& variables) {
+                           ExecArray& variables, const SessionOptions& options) {
   if (login_tty(slave) != 0 || chdir(directory.c_str()) != 0) _exit(126);
-  resetSignalsInChild();
+  resetSignalsInChild(options);
   execve(arguments.data()[0], arguments.data(), variables.data());
   _exit(127);
 }
@@ -135,7 +135,7 @@ bool PtyTerminal::start() {
   ExecArray variables = environment(options_, directory_.path());
   std::string directory = directory_.path().string();
   pid_ = fork();
-  if (pid_ == 0) runChild(slave, directory, arguments, variables);
+  if (pid_ == 0) runChild(slave, directory, arguments, variables, options_);
   close(slave);
   return pid_ > 0;
 }

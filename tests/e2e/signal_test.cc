@@ -137,10 +137,13 @@ struct Snapshot {
   ScreenPosition cursor;
 };
 
+// A blank shows only its background (its foreground, in reverse video), so the foreground and
+// bold of a blank that is not reversed may differ between two drawings of the same screen.
 bool sameCell(const ScreenCell& a, const ScreenCell& b) {
-  return a.character == b.character && a.foreground == b.foreground &&
-         a.background == b.background && a.bold == b.bold && a.blink == b.blink &&
-         a.reverse == b.reverse;
+  bool foregroundShows = a.character != U' ' || a.reverse;
+  return a.character == b.character && a.background == b.background && a.blink == b.blink &&
+         a.reverse == b.reverse &&
+         (!foregroundShows || (a.foreground == b.foreground && a.bold == b.bold));
 }
 
 // The console's 25 x 80 cells at the top left, and the cursor.
@@ -360,6 +363,32 @@ TEST_P(HangUpTest, EndsByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, HangUpTest, ::testing::ValuesIn(waitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every signal whose default action ends the process.
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGTRAP,
+                                 SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGSYS};
+
+class EndingSignalAtWaitTest : public ::testing::TestWithParam<std::tuple<WaitCase, int>> {};
+
+TEST_P(EndingSignalAtWaitTest, DiesByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
+  const auto& [wait, signalNumber] = GetParam();
+  PtyTerminal terminal(editorOptions());
+  NationGame game;
+  ASSERT_TRUE(wait.reach(terminal, game));
+  terminal.signal(signalNumber);
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber));
+  EXPECT_TRUE(terminalRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest,
+                         ::testing::Combine(::testing::ValuesIn(waitCases()),
+                                            ::testing::ValuesIn(EndingSignals)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  sigabbrev_np(std::get<1>(info.param));
+                         });
 
 // The first child of a process, once it has one; -1 if none comes within the time-out.
 pid_t childOf(PtyTerminal& terminal) {

@@ -124,14 +124,14 @@ bool showsSizeNotice(const PtyTerminal& terminal) {
   return screen.find("80x25") != std::string::npos && screen.find("70x20") != std::string::npos;
 }
 
-TEST(SmallTerminalTest, ShowsANoticeAndIgnoresKeysUntilLargeEnough) {
+TEST(SmallTerminalTest, ShowsANoticeAndIgnoresOtherKeysUntilLargeEnough) {
   PtyTerminal terminal(editorOptions("xterm-256color", "C.UTF-8", 20, 70));
   ASSERT_TRUE(writeNationFiles(terminal.gameDirectory()));
   ASSERT_TRUE(terminal.start());
   ASSERT_TRUE(terminal.waitFor([&] { return showsSizeNotice(terminal); })) << terminal.screenDump();
   ASSERT_TRUE(terminal.send("x"));
   ASSERT_TRUE(terminal.send(keys::Up));
-  ASSERT_TRUE(terminal.send("q"));
+  ASSERT_TRUE(terminal.send(keys::Escape));
   ASSERT_TRUE(stillRunning(terminal));
   EXPECT_TRUE(showsSizeNotice(terminal)) << terminal.screenDump();
   terminal.resize(25, 80);
@@ -157,6 +157,28 @@ TEST(SmallTerminalTest, TheTitleComesBackUnchangedAfterAShrink) {
   EXPECT_EQ(titleStyleDifference(terminal, {14, 0}, LightGreyOnBlack), "");
   terminal.signal(SIGTERM);
   EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGTERM));
+}
+
+// 80x24, the size many terminals open with: the notice says how to get out, and q (as the quit)
+// and Ctrl+C (as the break key) end the editor while it shows, with the terminal restored.
+TEST(SmallTerminalTest, At80x24QAndCtrlCEndTheEditor) {
+  struct Case {
+    std::string_view key;
+    ExitStatus status;
+  };
+  for (const Case& c :
+       {Case{"q", ExitStatus::exited(0)}, Case{keys::CtrlC, ExitStatus::signalled(SIGINT)}}) {
+    PtyTerminal terminal(editorOptions("", "C.UTF-8", 24, 80));
+    ASSERT_TRUE(writeNationFiles(terminal.gameDirectory()));
+    ASSERT_TRUE(terminal.start());
+    ASSERT_TRUE(terminal.waitForText("80x24")) << terminal.screenDump();
+    ASSERT_TRUE(terminal.waitForText("press q or Ctrl+C to quit")) << terminal.screenDump();
+    ASSERT_TRUE(terminal.send("x"));
+    ASSERT_TRUE(stillRunning(terminal));
+    ASSERT_TRUE(terminal.send(c.key));
+    EXPECT_EQ(terminal.waitExit(), c.status) << terminal.screenDump();
+    EXPECT_TRUE(terminalRestored(terminal));
+  }
 }
 
 }  // namespace
