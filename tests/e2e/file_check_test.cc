@@ -94,9 +94,11 @@ std::vector<ExpectedRow> warningScreen(const TerminalKind& kind, const std::stri
   return rows;
 }
 
+// A blank shows only its background (and blink), so its foreground and bold are not compared.
 bool hasStyle(const ScreenCell& cell, Style style) {
-  return cell.foreground == style.foreground && cell.background == style.background &&
-         cell.bold == style.bold && cell.blink == style.blink && !cell.reverse;
+  bool blank = cell.character == U' ';
+  return (blank || (cell.foreground == style.foreground && cell.bold == style.bold)) &&
+         cell.background == style.background && cell.blink == style.blink && !cell.reverse;
 }
 
 std::string describeCell(int row, int column, const ScreenCell& cell) {
