@@ -35,11 +35,20 @@ constexpr const char* Help =
     "\n"
     "It needs a terminal of at least 80 columns and 25 rows.\n";
 
-// An argument that is no option of the editor: ends the run with status 2.
-int refuseArgument(const char* argument) {
-  std::fprintf(stderr, "weapon-editor: unknown argument '%s'\n%s",
+// An argument that is no option of the editor, or one too many: ends the run with status 2.
+int refuseArgument(const char* argument, const char* what) {
+  std::fprintf(stderr, "weapon-editor: %s '%s'\n%s", what,
                platform::printableText(argument).c_str(), Usage);
   return 2;
+}
+
+// Writes text to standard output; status 0, or 1 with a message when it did not all go out
+// (a full disk, a closed descriptor), so that a script never takes a cut text for the whole.
+int printText(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "weapon-editor: cannot write the output: %s\n", std::strerror(errno));
+  return 1;
 }
 
 // Makes the game directory the working directory, so that the editor runs as if started there;
@@ -54,17 +63,13 @@ bool enterGameDirectory(const char* directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(Help, stdout);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return printText(Help);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("weapon-editor %s\n", WEAPON_EDITOR_VERSION);
-    return 0;
+    return printText(std::string("weapon-editor ") + WEAPON_EDITOR_VERSION + "\n");
   }
-  if (argc > 2) return refuseArgument(argv[2]);
+  if (argc > 2) return refuseArgument(argv[2], "one argument at most; also given");
   // A directory whose name begins with "-" is given as ./-name.
-  if (argc == 2 && argv[1][0] == '-') return refuseArgument(argv[1]);
+  if (argc == 2 && argv[1][0] == '-') return refuseArgument(argv[1], "unknown argument");
   if (argc == 2 && !enterGameDirectory(argv[1])) return 2;
   platform::TextConsole console;
   std::string error;
@@ -78,6 +83,6 @@ int main(int argc, char** argv) {
   terminal.reset();
   // The check's list of missing files is needed after the program has left the terminal's
   // alternate screen, so it is written again on the normal screen.
-  if (result.endedByFileCheck) std::fputs(platform::consoleText(console, utf8).c_str(), stdout);
+  if (result.endedByFileCheck && printText(platform::consoleText(console, utf8)) != 0) return 1;
   return result.status;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,12 +95,27 @@ const std::vector<CommandLineCase>& commandLineCases() {
        2,
        "",
        "weapon-editor: cannot open the game directory 'OBPZ': No such file or directory\n"},
-      {"HelpAndMore", {"--help", "x"}, 2, "", "weapon-editor: unknown argument"},
+      {"HelpAndMore",
+       {"--help", "x"},
+       2,
+       "",
+       "weapon-editor: one argument at most; also given 'x'"},
+      {"TwoDirectories", {"a", "b"}, 2, "", "weapon-editor: one argument at most; also given 'b'"},
   };
   return cases;
 }
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+// A text that cannot be written whole is a failure, never status 0.
+TEST(CommandLineOutput, HelpOrVersionThatCannotBeWrittenEndsWithStatus1) {
+  for (const char* option : {"--help", "--version"}) {
+    std::string command = std::string(EDITOR_PATH) + " " + option + " >/dev/full 2>/dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+  }
+}
 
 bool startsWith(const std::string& text, const std::string& start) {
   return start.empty() ? text.empty() : text.compare(0, start.size(), start) == 0;
