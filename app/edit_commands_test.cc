@@ -138,7 +138,7 @@ TEST(FieldEdit, NamesAreCutToTheSlotAndEndedOnlyWhenShorter) {
   };
   for (const Case& c : cases) {
     NationGameHere game;
-    game.change(7 * 15, textBytes(std::string("Flak 36 88mm", 13)));
+    game.change(7 * 15, textBytes(std::string("Flak 36 88mm") + '\0'));
     platform::TextConsole console;
     runKeys(console, select(7) + "a" + c.typed + "\r");
     game.expect(7 * 15, c.written);

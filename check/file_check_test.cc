@@ -209,7 +209,7 @@ void makeSocket(const std::string& name) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   name.copy(address.sun_path, sizeof address.sun_path - 1);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << name;
   close(fd);
 }
 

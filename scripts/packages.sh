@@ -7,13 +7,15 @@ set -euo pipefail
 
 # libncurses-dev brings libtinfo's headers and tinfo.pc (the editor reads terminfo; it draws
 # without curses); ncurses-term the terminfo entries the end-to-end tests run on; clang the
-# second compiler of CI and the fuzz targets.
+# second compiler of CI and the fuzz targets; clang-format and clang-tidy the style checks of CI;
+# strace counts the writes of a frame in the end-to-end tests.
 packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libgtest-dev libvterm-dev
   ncurses-term
   libcli11-dev nlohmann-json3-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
+  strace
 )
 # The benchmarks: Google Benchmark, the peer and the tools they run.
 bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
