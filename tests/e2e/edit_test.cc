@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // An unprivileged user for the run that must be refused a file; root is never refused one.
-constexpr const char* Setpriv = "/usr/bin/setpriv";
-constexpr const char* NobodyId = "65534";
 
 // The test game with weapon 1 named "Pak 40", in the game directory of a run.
 class EditGame : public testing_support::NationGame {
@@ -101,16 +99,6 @@ TEST(EditTest, CtrlCAtAPromptEndsTheEditorAndWritesNothing) {
   }
 }
 
-// The editor as an unprivileged user when the tests run as root: root may write any file.
-SessionOptions unprivilegedOptions() {
-  SessionOptions options = editorOptions();
-  if (geteuid() != 0) return options;
-  options.arguments = {"--reuid=" + std::string(NobodyId), "--regid=" + std::string(NobodyId),
-                       "--clear-groups", options.program};
-  options.program = Setpriv;
-  return options;
-}
-
 // Lets every user into the game directory and write its files, but for OBMA, which is
 // read-only.
 void makeOnlyOBMAReadOnly(const TempDirectory& directory) {
@@ -125,8 +113,8 @@ void makeOnlyOBMAReadOnly(const TempDirectory& directory) {
 }
 
 TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedraw) {
-  if (geteuid() == 0 && access(Setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
-  PtyTerminal terminal(unprivilegedOptions());
+  if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
+  PtyTerminal terminal(unprivileged(editorOptions()));
   EditGame game(terminal.gameDirectory());
   ASSERT_TRUE(game.write());
   makeOnlyOBMAReadOnly(terminal.gameDirectory());

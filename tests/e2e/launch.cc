@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -106,6 +107,24 @@ void resetSignalsInChild(const SessionOptions& options) {
                  static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+}
+
+namespace {
+constexpr const char* Setpriv = "/usr/bin/setpriv";
+}  // namespace
+
+bool canRunUnprivileged() {
+  return geteuid() != 0 || access(Setpriv, X_OK) == 0;
+}
+
+SessionOptions unprivileged(SessionOptions options) {
+  if (geteuid() != 0) return options;
+  std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        options.program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  options.arguments = std::move(arguments);
+  options.program = Setpriv;
+  return options;
 }
 
 }  // namespace e2e

@@ -97,4 +97,10 @@ ExecArray environment(const SessionOptions& options, const std::filesystem::path
 // blocked signals and file-size limit.
 void resetSignalsInChild(const SessionOptions& options = {});
 
+// Whether runs can leave root for user nobody (always true when the tests do not run as root).
+bool canRunUnprivileged();
+// The same run as user nobody, through setpriv, when the tests run as root (root may write any
+// file); unchanged otherwise.
+SessionOptions unprivileged(SessionOptions options);
+
 }  // namespace e2e

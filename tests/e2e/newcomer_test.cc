@@ -36,22 +36,6 @@ constexpr std::size_t RangeOfWeaponOne = 6001;
 constexpr std::size_t NameOfWeaponTwo = 30;
 
 // An unprivileged user for the runs that must be refused a file; root is never refused one.
-constexpr const char* Setpriv = "/usr/bin/setpriv";
-constexpr const char* NobodyId = "65534";
-
-// The editor as an unprivileged user when the tests run as root.
-SessionOptions unprivilegedOptions() {
-  SessionOptions options = editorOptions();
-  if (geteuid() != 0) return options;
-  options.arguments = {"--reuid=" + std::string(NobodyId), "--regid=" + std::string(NobodyId),
-                       "--clear-groups", options.program};
-  options.program = Setpriv;
-  return options;
-}
-
-bool canLeaveRoot() {
-  return geteuid() != 0 || access(Setpriv, X_OK) == 0;
-}
 
 // Lets every user into the game directory; the named files may be read by all and written by
 // none, the others read and written by all.
@@ -191,9 +175,9 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
 class ReadOnlyGameTest : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
-  if (!canLeaveRoot()) GTEST_SKIP() << "no setpriv to leave root";
+  if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
   const ReadOnlyCase& c = GetParam();
-  PtyTerminal terminal(unprivilegedOptions());
+  PtyTerminal terminal(unprivileged(editorOptions()));
   ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
   writeProtect(terminal.gameDirectory(), c.writeProtected);
   NationGame expected = NationGame::of(terminal.gameDirectory().path());
@@ -240,10 +224,10 @@ TEST(NoNationFilesTest, TheWeaponScreenSaysThereAreNoneAndNothingIsMade) {
 }
 
 TEST(WriteWarningTest, TheNextStepTakesItAway) {
-  if (!canLeaveRoot()) GTEST_SKIP() << "no setpriv to leave root";
+  if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
   const std::string warning = "Not written: OBMA (Permission denied)";
   for (const char* step : {"n", "l"}) {
-    PtyTerminal terminal(unprivilegedOptions());
+    PtyTerminal terminal(unprivileged(editorOptions()));
     ASSERT_TRUE(writeNationFiles(terminal.gameDirectory(), numberedNationFile()));
     writeProtect(terminal.gameDirectory(), {"OBMA"});
     NationGame expected = NationGame::of(terminal.gameDirectory().path());

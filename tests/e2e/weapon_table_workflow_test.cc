@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Setpriv = "/usr/bin/setpriv";
 constexpr std::size_t AccuracyOfWeaponOne = 5751;
 
 void writeText(const fs::path& path, const std::string& text) {
@@ -35,16 +34,14 @@ void makeOnlyOBMAReadOnly(const DemoGame& game) {
 
 // The tool as user nobody when the tests run as root, since root may write any file.
 PlainRunResult runUnprivileged(std::vector<std::string> arguments) {
-  if (geteuid() != 0) return runTool(std::move(arguments));
   SessionOptions options;
-  options.program = Setpriv;
-  options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", toolPath()};
-  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-  return runWithoutTerminal(options);
+  options.program = toolPath();
+  options.arguments = std::move(arguments);
+  return runWithoutTerminal(unprivileged(std::move(options)));
 }
 
 TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
-  if (geteuid() == 0 && access(Setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
+  if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
   DemoGame game;
   game.changeByte("OBBR", RangeOfWeaponOne, 7);
   writeText(game.path() / "mod.csv", "number,range\n1,99\n");
