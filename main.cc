@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "platform/console_text.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal.h"
 #include "platform/text_console.h"
 
@@ -54,6 +55,7 @@ bool enterGameDirectory(const char* directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::openMissingStandardDescriptors();
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(Help, stdout);
     return 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/console_text.h"
+#include "platform/standard_descriptors.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
 
@@ -353,6 +354,7 @@ int finishOutput(int status, const std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::openMissingStandardDescriptors();
   Request request;
   CLI::App app(
       "weapon-table: shows, compares, repairs and changes the weapon table of the\n"

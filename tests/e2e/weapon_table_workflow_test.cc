@@ -93,6 +93,18 @@ TEST(WeaponTableOutput, ADumpThatCannotBeWrittenFails) {
   EXPECT_EQ(full.err, "weapon-table: cannot write the output: No space left on device\n");
 }
 
+// With standard error closed, the first file the tool opens would take descriptor 2 and get its
+// messages: the tool opens /dev/null there first, so every nation file byte stays as it was.
+TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run =
+      runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" 2>&-", {game.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0));
+  EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
 TEST(WeaponTableOutput, DumpsAnyFileAndServesAsAGitTextconv) {
   DemoGame game;
   fs::copy_file(game.game() / "OBJA", game.path() / "backup-of-obja");
