@@ -31,9 +31,10 @@ constexpr const char* ExitStatuses =
     "     import, sync: a nation file cannot be opened for writing;\n"
     "     demo: a nation file is already there, or one cannot be made;\n"
     "     in all these cases nothing was written;\n"
-    "     any command: its output could not be written\n"
-    "  2  a wrong command line, a nation file that cannot be read, or a change that a file\n"
-    "     did not take";
+    "     any run that wrote no file: its output could not be written\n"
+    "  2  a wrong command line, a nation file that cannot be read, a change that a file\n"
+    "     did not take, or (import, sync, demo) a report that could not be written after\n"
+    "     the files were";
 
 constexpr const char* DumpDetails =
     "Prints weapons 1 to 245 of OBPZ, or of the file --file names, in DIR; or of FILE when the\n"
@@ -301,7 +302,8 @@ bool namesAFile(const std::string& path) {
 }
 
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out) {
+int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out,
+                   bool& wrote) {
   std::optional<std::string> importText;
   int readStatus = table::ExitSuccess;
   if (*commands.import && !(importText = readImportFile(request.importFile, readStatus))) {
@@ -317,7 +319,7 @@ int runOnDirectory(const Subcommands& commands, const Request& request, std::ost
   }
   if (!enterDirectory(request.directory)) return table::ExitFailure;
   platform::NationFileAccess files;
-  table::WriteOptions writing{request.dryRun, &files, request.force};
+  table::WriteOptions writing{request.dryRun, &files, request.force, &wrote};
   if (*commands.dump) return table::runDump(request.file, format, out, std::cerr);
   if (*commands.diff) return table::runDiff(reportFormat(request.format), out, std::cerr);
   if (*commands.sync) return table::runSync(request.from, writing, out, std::cerr);
@@ -340,13 +342,20 @@ int writeReport(const std::string& report) {
 
 // The report goes out in one piece at the end, and every write and the close of standard output
 // are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
-// pipe ends the program by SIGPIPE, quietly, as it does other tools.
-int finishOutput(int status, const std::string& report) {
+// pipe ends the program by SIGPIPE, quietly, as it does other tools. `written` says what was
+// written before the report (nullptr: nothing); then a lost report is a failure after writing
+// began, status 2, and the message says that the files did change.
+int finishOutput(int status, const std::string& report, const char* written = nullptr) {
   int error = writeReport(report);
   std::cout.flush();
   if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
   if (fclose(stdout) != 0 && error == 0) error = errno;
   if (error == 0) return status;
+  if (written != nullptr) {
+    std::cerr << "weapon-table: " << written << ", but the report could not be: " << strerror(error)
+              << '\n';
+    return table::ExitFailure;
+  }
   std::cerr << "weapon-table: cannot write the output: " << strerror(error) << '\n';
   return status == table::ExitSuccess ? table::ExitInvalid : status;
 }
@@ -372,7 +381,12 @@ int main(int argc, char** argv) {
     return finishOutput(status, "");
   }
   std::ostringstream report;
+  bool wrote = false;
   int status = *commands.demo ? runDemo(request.demoDirectory, report)
-                              : runOnDirectory(commands, request, report);
-  return finishOutput(status, report.str());
+                              : runOnDirectory(commands, request, report, wrote);
+  const char* written = *commands.demo && status == table::ExitSuccess
+                            ? "the demo files were written"
+                        : wrote ? "the changes were written"
+                                : nullptr;
+  return finishOutput(status, report.str(), written);
 }

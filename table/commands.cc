@@ -72,6 +72,7 @@ int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
     return ExitSuccess;
   }
   std::vector<std::string> warnings = writeHeldChanges(held, changes, *options.files);
+  if (options.wrote != nullptr && !changes.empty()) *options.wrote = true;
   printEach(err, warnings, Tool);
   return warnings.empty() ? ExitSuccess : ExitFailure;
 }

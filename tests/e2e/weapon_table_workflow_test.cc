@@ -105,6 +105,30 @@ TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
   EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
 }
 
+// A report lost after the files changed must not read as "nothing happened": status 2, and the
+// message says the files were written.
+TEST(WeaponTableOutput, AReportLostAfterTheFilesChangedSaysTheyDid) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult import =
+      runShell("\"$0\" import \"$1/mod.csv\" \"$1/game\" >/dev/full", {game.path().string()});
+  EXPECT_EQ(import.status, ExitStatus::exited(2));
+  EXPECT_EQ(import.err,
+            "weapon-table: the changes were written, but the report could not be: No space left "
+            "on device\n");
+  for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  writeText(game.path() / "mod.csv", "number,range\n1,50\n");
+  PlainRunResult dry = runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" >/dev/full",
+                                {game.path().string()});
+  EXPECT_EQ(dry.status, ExitStatus::exited(1)) << "a dry run wrote nothing";
+  PlainRunResult demo = runShell("\"$0\" demo \"$1/other\" >/dev/full", {game.path().string()});
+  EXPECT_EQ(demo.status, ExitStatus::exited(2));
+  EXPECT_EQ(demo.err,
+            "weapon-table: the demo files were written, but the report could not be: No space "
+            "left on device\n");
+}
+
 TEST(WeaponTableOutput, DumpsAnyFileAndServesAsAGitTextconv) {
   DemoGame game;
   fs::copy_file(game.game() / "OBJA", game.path() / "backup-of-obja");
