@@ -287,16 +287,29 @@ TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
             "weapon-table: OBMA: more than one file has this name but for case: OBma, obma\n");
 }
 
-// A demo that cannot write its files takes away what it made, so that the next try can work.
+// A demo that cannot write its files takes away what it made, the parent directories it made
+// too, so that the next try can work.
 TEST(WeaponTableDemo, TakesAwayWhatItMadeWhenItFails) {
   TempDirectory directory;
-  std::string game = (directory.path() / "game").string();
+  std::string game = (directory.path() / "mods/first/game").string();
   // Files may grow to 4 blocks of 512 bytes only; the signal that would end the tool is ignored.
   PlainRunResult run = runShell("trap '' XFSZ; ulimit -f 4; exec \"$0\" demo \"$1\"", {game});
   EXPECT_EQ(run.status, ExitStatus::exited(1));
-  EXPECT_EQ(run.err, "weapon-table: " + game + "/OBPZ: File too large\n");
-  EXPECT_FALSE(fs::exists(game));
+  EXPECT_EQ(run.err,
+            "weapon-table: " + game + "/OBPZ: File too large; demo removed what it had made\n");
+  EXPECT_FALSE(fs::exists(directory.path() / "mods"));
   EXPECT_EQ(runTool({"demo", game}).status, ExitStatus::exited(0));
+}
+
+// A nation file in other case is the game's file all the same: demo leaves it and says so.
+TEST(WeaponTableDemo, RefusesANationFileInOtherCase) {
+  TempDirectory directory;
+  writeText(directory.path() / "obma", "mine");
+  PlainRunResult run = runTool({"demo", directory.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(1));
+  EXPECT_EQ(run.err, "weapon-table: " + (directory.path() / "obma").string() +
+                         " already exists; nothing was written\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
