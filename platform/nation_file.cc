@@ -127,6 +127,14 @@ bool NationFile::lockExclusive() const {
   return result == 0;
 }
 
+bool NationFile::tryLockExclusive() const {
+  int result = 0;
+  do {
+    result = flock(fd_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 bool NationFile::close() {
   if (fd_ < 0) return true;
   int result = ::close(fd_);

@@ -51,6 +51,9 @@ class NationFile {
   // Takes an exclusive advisory lock (flock) on the file, waiting while another process holds
   // one; false with errno set if the system refuses. The lock ends when the file is closed.
   bool lockExclusive() const;
+  // Takes the same lock only if no other process holds it; false with errno EWOULDBLOCK when
+  // one does, or another errno if the system refuses.
+  bool tryLockExclusive() const;
   // Closes the file; false if the system reported an error (an interrupted close is none).
   // Closing twice does nothing.
   bool close();

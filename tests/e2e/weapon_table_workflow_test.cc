@@ -2,12 +2,15 @@
 // output that must reach its file, spreadsheets, patches from compare, and games whose file
 // names are in lower case.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/table_game.h"
@@ -64,6 +67,36 @@ TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
         << arguments[1];
   }
   EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+}
+
+// Whether some process waits for a flock, as /proc/locks shows a waiter ("->").
+bool aLockIsWaitedFor() {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    if (line.find("-> FLOCK") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A run that finds the files locked says what it waits for, once, then goes on when the lock
+// is let go.
+TEST(WeaponTableChange, SaysWhatItWaitsForWhenAnotherRunHoldsTheLock) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  int held = open((game.game() / "OBJA").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::thread release([held] {
+    for (int tries = 0; tries < 1000 && !aLockIsWaitedFor(); ++tries) usleep(10000);
+    close(held);
+  });
+  PlainRunResult run =
+      runTool({"import", (game.path() / "mod.csv").string(), game.game().string()});
+  release.join();
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  EXPECT_EQ(run.err, "weapon-table: waiting for OBJA: another program is changing the game\n");
+  EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
 }
 
 TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
