@@ -8,6 +8,7 @@
 
 #include "data/edit_writer.h"
 #include "data/field_edit.h"
+#include "platform/held_signals.h"
 
 namespace table {
 
@@ -145,6 +146,8 @@ std::vector<std::string> writeHeldChanges(HeldFiles& held, const std::vector<Fie
   Patch patch = patchOf(changes);
   std::vector<std::string> warnings;
   std::string whole;
+  // A signal that would end the run waits until every file is written and closed.
+  platform::HeldSignals signalsHeld;
   for (HeldFile* each : inWriteOrder(held)) {
     int error = changes.empty() ? 0 : writePatch(patch, each->file, access);
     errno = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/table_game.h"
+#include "faults/nation_game.h"
 
 namespace e2e {
 namespace {
@@ -97,6 +98,24 @@ TEST(WeaponTableChange, SaysWhatItWaitsForWhenAnotherRunHoldsTheLock) {
   EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
   EXPECT_EQ(run.err, "weapon-table: waiting for OBJA: another program is changing the game\n");
   EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
+}
+
+// A signal that comes while the files are written waits until the last one is closed: the
+// change is in all five, and then the signal ends the run.
+TEST(WeaponTableChange, ASignalDuringTheWritesEndsTheRunOnlyAfterAllOfThem) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  // QUIT is left out only because it may leave a core file; the unit test of the hold has it.
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SessionOptions options = faults::faultOptions(std::string("OBBR:signal=") + signal, {});
+    options.program = toolPath();
+    options.arguments = {"import", (game.path() / "mod.csv").string(), game.game().string()};
+    for (const char* name : NationNames) game.changeByte(name, RangeOfWeaponOne, 41);
+    PlainRunResult run = runWithoutTerminal(options);
+    EXPECT_EQ(run.status.kind, ExitStatus::Kind::Signalled) << signal << run.err;
+    for (const char* name : NationNames) game.expectByte(name, RangeOfWeaponOne, 99);
+    EXPECT_EQ(game.changedFiles(), std::vector<std::string>{}) << signal;
+  }
 }
 
 TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
