@@ -101,6 +101,10 @@ void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
     held.tables.problems.push_back(tableProblem(name, ambiguous));
     return;
   }
+  if (match.path.empty() && !match.irregular.empty()) {
+    return held.tables.problems.push_back(
+        tableProblem(name, {TableStatus::NotRegular, {}, 0, 0, {}}));
+  }
   if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
   std::pair<dev_t, ino_t> identity = identityOf(match.path);
   std::string refusal;

@@ -74,6 +74,9 @@ TableRead readNationTable(const std::string& name) {
     TableRead read{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
     return read;
   }
+  // A directory or a pipe of the name is no nation file, but neither is the file missing.
+  if (match.path.empty() && !match.irregular.empty())
+    return {TableStatus::NotRegular, {}, 0, 0, {}};
   errno = 0;
   std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
   if (!file) return openFailure(name, errno != 0 ? errno : EIO);
@@ -91,6 +94,8 @@ std::string tableProblem(const std::string& name, const TableRead& read) {
     case TableStatus::Ambiguous:
       return name +
              ": more than one file has this name but for case: " + joinedNames(read.candidates);
+    case TableStatus::NotRegular:
+      return name + ": not a regular file";
     case TableStatus::TooShort:
       break;
   }

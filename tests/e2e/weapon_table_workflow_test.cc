@@ -339,6 +339,28 @@ TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
             "weapon-table: OBMA: more than one file has this name but for case: OBma, obma\n");
 }
 
+// An entry of a nation file's name that is no regular file never hides the file in other case,
+// and without one it is an error of its own, not a missing file.
+TEST(WeaponTableNames, AnEntryThatIsNoRegularFileIsNamedAsSuch) {
+  DemoGame game;
+  fs::rename(game.game() / "OBPZ", game.game() / "obpz");
+  fs::create_directory(game.game() / "OBPZ");
+  PlainRunResult dump = runTool({"dump", game.game().string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(0)) << dump.err;
+  EXPECT_TRUE(dump.out.starts_with("number,weaponName,")) << dump.out;
+  fs::remove(game.game() / "OBMA");
+  fs::create_directory(game.game() / "OBMA");
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"diff", game.game().string()},
+        {"import", (game.path() / "mod.csv").string(), game.game().string()}}) {
+    PlainRunResult run = runTool(arguments);
+    EXPECT_EQ(run.status, ExitStatus::exited(2)) << arguments[0];
+    EXPECT_EQ(run.err, "weapon-table: OBMA: not a regular file\n") << arguments[0];
+  }
+  EXPECT_EQ(fileText(game.game() / "obpz")[RangeOfWeaponOne], 41) << "nothing was written";
+}
+
 // A demo that cannot write its files takes away what it made, the parent directories it made
 // too, so that the next try can work.
 TEST(WeaponTableDemo, TakesAwayWhatItMadeWhenItFails) {
