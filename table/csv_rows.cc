@@ -1,5 +1,7 @@
 #include "table/csv_rows.h"
 
+#include <algorithm>
+
 #include "data/weapon_field.h"
 #include "table/csv.h"
 #include "table/weapon_name.h"
@@ -43,9 +45,13 @@ std::vector<std::string> headerFaults(const CsvRecord& header) {
 // A record as a row, its fields named by the header; blank fields are left out.
 TableRow rowOf(const CsvRecord& record, const CsvRecord& header) {
   TableRow row{record.line, {}, ""};
-  if (record.fields.size() > header.fields.size()) {
-    row.fault = std::to_string(record.fields.size()) + " fields where the header has " +
-                std::to_string(header.fields.size());
+  // A row may have empty cells beyond the named columns (a spreadsheet's empty columns), but
+  // one with fewer cells than the header has names is cut short.
+  if (record.fields.size() > header.fields.size() || record.width < header.fields.size()) {
+    std::size_t cells = std::min(record.width, record.fields.size());
+    if (record.fields.size() > header.fields.size()) cells = record.fields.size();
+    row.fault = std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
+                " where the header has " + std::to_string(header.fields.size());
     return row;
   }
   for (std::size_t index = 0; index < record.fields.size(); ++index) {
@@ -78,6 +84,11 @@ RowsRead rowsFromCsv(std::string_view text, char separator) {
     read.rows.push_back(rowOf(csv.records[index], csv.records.front()));
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
+  if (csv.error.empty() && csv.unbroken) {
+    read.errors.push_back("line " + std::to_string(csv.records.back().line) +
+                          ": no line break after the last row, so the file may be cut short; "
+                          "if it is whole, add a line break after the last row");
+  }
   return read;
 }
 

@@ -22,12 +22,12 @@ TEST(ImportCsvRows, NamesEachCellByItsColumn) {
   EXPECT_EQ(read.rows[1].cells.size(), 2u);  // a blank cell gives nothing
 }
 
-TEST(ImportCsvRows, ARecordLongerThanTheHeaderIsARowWithAFault) {
+TEST(ImportCsvRows, ARecordLongerOrShorterThanTheHeaderIsARowWithAFault) {
   RowsRead read = rowsFromCsv("number,range\n1,2,3\n4\n5,6,,,\n");
   EXPECT_EQ(read.errors, std::vector<std::string>{});
   ASSERT_EQ(read.rows.size(), 3u);
-  EXPECT_EQ(read.rows[0].fault, "3 fields where the header has 2");
-  EXPECT_EQ(read.rows[1].fault, "");  // a short record leaves the rest blank
+  EXPECT_EQ(read.rows[0].fault, "3 cells where the header has 2");
+  EXPECT_EQ(read.rows[1].fault, "1 cell where the header has 2");  // cut short
   EXPECT_EQ(read.rows[1].line, 3);
   EXPECT_EQ(read.rows[2].fault, "");  // empty columns at the end, as spreadsheets write them
   EXPECT_EQ(read.rows[2].cells.size(), 2u);
@@ -43,7 +43,7 @@ TEST(ImportCsvRows, ReadsWhatSpreadsheetsWrite) {
       {"number;range;weaponName\n12;90;Pak, 40\n;;\n13;;\n", '\0'},
       {"number\trange\tweaponName\r\n12\t90\tPak, 40\r\n\t\t\r\n13\t\t\r\n", '\0'},
       {"number,range,weaponName,,\n12,90,\"Pak, 40\",,\n,,,,\n13,,,,\n", '\0'},
-      {"number;range;weaponName\n12;90;Pak, 40\n13\n", ';'},
+      {"number;range;weaponName\n12;90;Pak, 40\n13;;\n", ';'},
   };
   for (const Case& c : cases) {
     RowsRead read = rowsFromCsv(c.text, c.separator);
@@ -52,6 +52,27 @@ TEST(ImportCsvRows, ReadsWhatSpreadsheetsWrite) {
     EXPECT_EQ(read.rows[0].cells.size(), 3u) << c.text;
     EXPECT_EQ(read.rows[0].cells[2].second.text, "Pak, 40") << c.text;
     EXPECT_EQ(read.rows[1].cells.size(), 1u) << c.text;
+  }
+}
+
+// A text that ends inside its last row may have been cut short on its way; a row is whole only
+// with its line break.
+TEST(ImportCsvRows, RefusesALastRowWithoutALineBreak) {
+  const std::string cutShort =
+      "line 3: no line break after the last row, so the file may be cut "
+      "short; if it is whole, add a line break after the last row";
+  struct Case {
+    std::string text;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"number,range\n1,2\n3,4", {cutShort}},
+      {"number,range\r\n1,2\r\n3,\"4\"", {cutShort}},
+      {"number,range\n1,2\n3,4\n", {}},
+      {"number,range\n1,2\n3,4\n,,", {}},  // a closing row of separators is none
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rowsFromCsv(c.text).errors, c.errors) << c.text;
   }
 }
 

@@ -18,12 +18,12 @@ TEST(ImportTableRows, TellsJsonFromCsvByTheFirstCharacter) {
       {"\xEF\xBB\xBF[{\"number\": 7}]", RowCell::Kind::Number},
       {"\n{\"number\": 7}\n\n", RowCell::Kind::Number},
       {std::string("\xFF\xFEn\0u\0m\0b\0e\0r\0\n\0"
-                   "7\0",
-                   18),
+                   "7\0\n\0",
+                   20),
        RowCell::Kind::Bare},
       {std::string("\xFE\xFF\0n\0u\0m\0b\0e\0r\0\n\0"
-                   "7",
-                   18),
+                   "7\0\n",
+                   20),
        RowCell::Kind::Bare},
   };
   for (const Case& c : cases) {
