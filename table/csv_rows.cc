@@ -23,6 +23,11 @@ int columnIndex(const std::string& name) {
   return -1;
 }
 
+bool isNameColumn(const std::string& name) {
+  int column = columnIndex(name);
+  return column == 1 || column == 1 + data::FieldCount;
+}
+
 // The faults of a header record, each naming the line and the column.
 std::vector<std::string> headerFaults(const CsvRecord& header) {
   std::vector<std::string> faults;
@@ -55,7 +60,9 @@ TableRow rowOf(const CsvRecord& record, const CsvRecord& header) {
     return row;
   }
   for (std::size_t index = 0; index < record.fields.size(); ++index) {
-    bool quoted = index < record.quoted.size() && record.quoted[index];
+    // Quotes are CSV's syntax: only in a name column do they tell an empty text from a blank.
+    bool quoted =
+        index < record.quoted.size() && record.quoted[index] && isNameColumn(header.fields[index]);
     if (record.fields[index].empty() && !quoted) continue;
     RowCell::Kind kind = quoted ? RowCell::Kind::Text : RowCell::Kind::Bare;
     row.cells.push_back({header.fields[index], {kind, record.fields[index]}});

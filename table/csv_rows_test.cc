@@ -76,6 +76,18 @@ TEST(ImportCsvRows, RefusesALastRowWithoutALineBreak) {
   }
 }
 
+// Quotes are syntax: a quoted number is the number; only a name's "" is an empty text, where
+// any other column's "" is blank.
+TEST(ImportCsvRows, AQuotedNumberIsTheNumber) {
+  RowsRead read = rowsFromCsv("number,range,weaponName,old.weaponName\n\"12\",\"\",\"\",\"7\"\n");
+  EXPECT_EQ(read.errors, std::vector<std::string>{});
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].cells, (std::vector<std::pair<std::string, RowCell>>{
+                                    {"number", bare("12")},
+                                    {"weaponName", {RowCell::Kind::Text, ""}},
+                                    {"old.weaponName", {RowCell::Kind::Text, "7"}}}));
+}
+
 TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
   struct Case {
     std::string text;

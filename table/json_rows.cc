@@ -50,7 +50,8 @@ class RowCollector {
   // Rows from a list, or (inList) from objects that stand each on its own as list elements do.
   RowCollector(const int& line, bool inList) : line_(line), depth_(inList ? 1 : 0) {}
 
-  bool null() { return value({RowCell::Kind::Other, "null"}); }
+  // null in a weapon leaves its field as it is, as a blank cell does.
+  bool null() { return depth_ == 2 && inWeapon_ ? true : value({RowCell::Kind::Other, "null"}); }
   bool boolean(bool flag) { return value({RowCell::Kind::Other, flag ? "true" : "false"}); }
   bool number_integer(Json::number_integer_t number) { return whole(std::to_string(number)); }
   bool number_unsigned(Json::number_unsigned_t number) { return whole(std::to_string(number)); }

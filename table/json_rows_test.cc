@@ -39,7 +39,7 @@ TEST(ImportJsonRows, KeepsEveryKindOfValueForTheCheck) {
   ASSERT_EQ(read.rows.size(), 1u);
   const std::vector<std::pair<std::string, RowCell>> cells = {
       {"a", cell(RowCell::Kind::Number, "-3")},       {"b", cell(RowCell::Kind::Other, "2.5")},
-      {"c", cell(RowCell::Kind::Other, "true")},      {"d", cell(RowCell::Kind::Other, "null")},
+      {"c", cell(RowCell::Kind::Other, "true")},  // "d": null leaves its field as it is
       {"e", cell(RowCell::Kind::Other, "an object")}, {"f", cell(RowCell::Kind::Other, "a list")},
       {"g", cell(RowCell::Kind::Text, "☺")},          {"a", cell(RowCell::Kind::Other, "1e2")},
   };

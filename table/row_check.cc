@@ -38,6 +38,12 @@ std::string foundText(const RowCell& cell) {
   return quotedText(cell.text, ShownLimit);
 }
 
+// A JSON string that holds a number: JSON wants numbers without quotes.
+std::string quotedNumberHint(const RowCell& cell) {
+  bool quotedNumber = cell.kind == RowCell::Kind::Text && isDecimal(cell.text);
+  return quotedNumber ? ", a quoted number: write it without quotes" : "";
+}
+
 // A number written with a point and nothing but zeros behind it, as "12.0", without them.
 std::string_view withoutZeroFraction(std::string_view text) {
   std::size_t point = text.find('.');
@@ -151,7 +157,8 @@ std::optional<FieldValue> RowChecker::checkField(int field, const std::string& k
 int RowChecker::checkNumber(const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 1 || *number > data::LastWeaponNumber) {
-    fault("number", "expected a weapon number from 1 to 245, found " + foundText(cell));
+    fault("number", "expected a weapon number from 1 to 245, found " + foundText(cell) +
+                        quotedNumberHint(cell));
     return 0;
   }
   auto [first, fresh] = numberLines_.emplace(*number, line_);
@@ -179,7 +186,8 @@ std::optional<FieldValue> RowChecker::checkName(const std::string& key, const Ro
 std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 0 || *number > 255) {
-    fault(key, "expected a whole value from 0 to 255, found " + foundText(cell));
+    fault(key, "expected a whole value from 0 to 255, found " + foundText(cell) +
+                   quotedNumberHint(cell));
     return std::nullopt;
   }
   return static_cast<std::uint8_t>(*number);
