@@ -48,7 +48,7 @@ std::vector<std::string> headerFaults(const CsvRecord& header) {
 }
 
 // A record as a row, its fields named by the header; blank fields are left out.
-TableRow rowOf(const CsvRecord& record, const CsvRecord& header) {
+TableRow rowOf(const CsvRecord& record, const CsvRecord& header, char separator) {
   TableRow row{record.line, {}, ""};
   // A row may have empty cells beyond the named columns (a spreadsheet's empty columns), but
   // one with fewer cells than the header has names is cut short.
@@ -61,8 +61,11 @@ TableRow rowOf(const CsvRecord& record, const CsvRecord& header) {
   }
   for (std::size_t index = 0; index < record.fields.size(); ++index) {
     // Quotes are CSV's syntax: only in a name column do they tell an empty text from a blank.
-    bool quoted =
-        index < record.quoted.size() && record.quoted[index] && isNameColumn(header.fields[index]);
+    // A decimal comma belongs to files separated by ';' or tabs: "95,0" in a comma-separated
+    // file stays a text, and is refused where a number belongs.
+    bool commaText = separator == ',' && record.fields[index].find(',') != std::string::npos;
+    bool quoted = index < record.quoted.size() && record.quoted[index] &&
+                  (isNameColumn(header.fields[index]) || commaText);
     if (record.fields[index].empty() && !quoted) continue;
     RowCell::Kind kind = quoted ? RowCell::Kind::Text : RowCell::Kind::Bare;
     row.cells.push_back({header.fields[index], {kind, record.fields[index]}});
@@ -82,13 +85,14 @@ char separatorOf(std::string_view text) {
 }  // namespace
 
 RowsRead rowsFromCsv(std::string_view text, char separator) {
-  CsvRead csv = parseCsv(text, separator != '\0' ? separator : separatorOf(text));
+  if (separator == '\0') separator = separatorOf(text);
+  CsvRead csv = parseCsv(text, separator);
   RowsRead read;
   if (csv.records.empty() && csv.error.empty()) read.errors.push_back("no header line");
   if (!csv.records.empty()) read.errors = headerFaults(csv.records.front());
   bool headerRead = !csv.records.empty() && read.errors.empty();
   for (std::size_t index = 1; headerRead && index < csv.records.size(); ++index) {
-    read.rows.push_back(rowOf(csv.records[index], csv.records.front()));
+    read.rows.push_back(rowOf(csv.records[index], csv.records.front(), separator));
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
   if (csv.error.empty() && csv.unbroken) {

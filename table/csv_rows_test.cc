@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "table/row_check.h"
+
 namespace table {
 namespace {
 
@@ -86,6 +88,34 @@ TEST(ImportCsvRows, AQuotedNumberIsTheNumber) {
                                     {"number", bare("12")},
                                     {"weaponName", {RowCell::Kind::Text, ""}},
                                     {"old.weaponName", {RowCell::Kind::Text, "7"}}}));
+}
+
+// A European spreadsheet writes a decimal comma in files separated by ';' or tabs; 95,0 is then
+// the whole number 95, and 95,5 no whole number. With commas as separators it is a text.
+TEST(ImportCsvRows, ReadsADecimalCommaWhereTheSeparatorIsNone) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"number;range\n1,0;95,0\n", {}},
+      {"number\trange\n1\t95,00\n", {}},
+      {"number;range\n1;95,5\n",
+       {"line 2, weapon 1, range: expected a whole value from 0 to 255, found 95,5"}},
+      {"number,range\n1,\"95,0\"\n",
+       {"line 2, weapon 1, range: expected a whole value from 0 to 255, found \"95,0\""}},
+  };
+  for (const Case& c : cases) {
+    RowsRead read = rowsFromCsv(c.text);
+    ASSERT_EQ(read.errors, std::vector<std::string>{}) << c.text;
+    CheckedRows checked = checkRows(read.rows);
+    EXPECT_EQ(checked.errors, c.errors) << c.text;
+    if (c.errors.empty()) {
+      ASSERT_EQ(checked.weapons.size(), 1u) << c.text;
+      EXPECT_EQ(checked.weapons[0].number, 1) << c.text;
+      EXPECT_EQ(checked.weapons[0].fields[6], FieldValue(std::uint8_t{95})) << c.text;
+    }
+  }
 }
 
 TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
