@@ -48,8 +48,13 @@ std::string codeText(char32_t code) {
   return text;
 }
 
+// Characters that must not reach a terminal as they are: the C0 and C1 controls, DEL, and the
+// format characters that print nothing yet reorder or hide text (zero widths, direction marks
+// and overrides, invisible operators, isolates, the byte order mark).
 bool isControl(char32_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
 }
 
 // One character of a quoted text, or a \u or \x escape for what must not reach a terminal.

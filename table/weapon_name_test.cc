@@ -68,6 +68,10 @@ TEST(TableName, QuotesTextSoThatNothingReachesATerminalAsAControl) {
        "1m",
        std::string::npos, "\"\\u009B1m\""},
       {"bad \xFF byte", std::string::npos, "\"bad \\xFF byte\""},
+      // Format characters print nothing but hide or reorder what follows.
+      {"a\u200Bb\u200Fc\u202Ed\u2060e\u2066f\u2069g\uFEFF", std::string::npos,
+       "\"a\\u200Bb\\u200Fc\\u202Ed\\u2060e\\u2066f\\u2069g\\uFEFF\""},
+      {"\u2010\u2065", std::string::npos, "\"\u2010\u2065\""},  // a hyphen, an unassigned code
       {"Geschütz", std::string::npos, "\"Geschütz\""},
       {"abcdefgh", 3, "\"abc...\""},
       {"ßßß", 3, "\"ßß...\""},
