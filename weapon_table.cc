@@ -295,10 +295,26 @@ char separatorOf(const std::string& option) {
   return option.empty() ? '\0' : option[0];
 }
 
-// A dump of a path that names a file rather than a directory reads that file.
+// A dump of a path that names a file rather than a directory reads that file; so does one of a
+// path that cannot be looked at (no permission on its directory), so that the reason is told.
 bool namesAFile(const std::string& path) {
   std::error_code failure;
-  return std::filesystem::exists(path, failure) && !std::filesystem::is_directory(path, failure);
+  std::filesystem::file_status status = std::filesystem::status(path, failure);
+  if (failure) return failure != std::errc::no_such_file_or_directory;
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// compare reads a nation file in each of two game directories; a file given for one is refused.
+bool compareDirectories(const Request& request) {
+  for (const std::string& path : {request.base, request.mod}) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(path, failure)) {
+      std::cerr << "weapon-table: " << shown(path)
+                << ": not a directory; compare needs two game directories\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 // Runs the subcommand that was given on the files of the game directory.
@@ -311,10 +327,16 @@ int runOnDirectory(const Subcommands& commands, const Request& request, std::ost
   }
   auto format = request.format == "json" ? table::TableFormat::Json : table::TableFormat::Csv;
   if (*commands.compare) {
+    if (!compareDirectories(request)) return table::ExitFailure;
     return table::runCompare({request.base, request.mod, request.file},
                              reportFormat(request.format), out, std::cerr);
   }
   if (*commands.dump && namesAFile(request.directory)) {
+    if (commands.dump->count("--file") > 0) {
+      std::cerr << "weapon-table: --file applies only to a game directory, and "
+                << shown(request.directory) << " is a file\n";
+      return table::ExitFailure;
+    }
     return table::runDump(request.directory, format, out, std::cerr);
   }
   if (!enterDirectory(request.directory)) return table::ExitFailure;

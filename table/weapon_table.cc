@@ -13,11 +13,13 @@ namespace table {
 
 namespace {
 
-// A name that is not a regular file is missing, as the editor's start-up check has it; a file
-// that is there but cannot be opened is an error.
+// A name that is not there is missing; one that is there, or cannot be looked at (no
+// permission on its directory), but cannot be opened is an error with its reason.
 TableRead openFailure(const std::string& name, int error) {
   TableRead read;
-  read.status = platform::regularFileExists(name) ? TableStatus::Unreadable : TableStatus::Missing;
+  bool absent = error == ENOENT || error == ENOTDIR || error == EISDIR;
+  read.status =
+      absent && !platform::regularFileExists(name) ? TableStatus::Missing : TableStatus::Unreadable;
   read.error = error;
   return read;
 }

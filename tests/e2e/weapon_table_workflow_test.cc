@@ -181,6 +181,27 @@ TEST(WeaponTableOutput, AReportLostAfterTheFilesChangedSaysTheyDid) {
             "left on device\n");
 }
 
+// Paths that are not what a command wants are told as such, with the real reason.
+TEST(WeaponTableOutput, APathOfTheWrongKindIsToldWithItsReason) {
+  DemoGame game;
+  std::string file = (game.game() / "OBBR").string(), dir = game.game().string();
+  PlainRunResult fileOption = runTool({"dump", "--file", "OBBR", file});
+  EXPECT_EQ(fileOption.status, ExitStatus::exited(2));
+  EXPECT_EQ(fileOption.err,
+            "weapon-table: --file applies only to a game directory, and " + file + " is a file\n");
+  PlainRunResult compare = runTool({"compare", dir, file});
+  EXPECT_EQ(compare.status, ExitStatus::exited(2));
+  EXPECT_EQ(compare.err,
+            "weapon-table: " + file + ": not a directory; compare needs two game directories\n");
+  if (geteuid() == 0 && access(Setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
+  fs::permissions(game.path(), fs::perms::all);
+  fs::permissions(game.game(), fs::perms::none);
+  PlainRunResult closed = runUnprivileged({"dump", file});
+  fs::permissions(game.game(), fs::perms::all);
+  EXPECT_EQ(closed.status, ExitStatus::exited(2));
+  EXPECT_EQ(closed.err, "weapon-table: " + file + ": Permission denied\n");
+}
+
 TEST(WeaponTableOutput, DumpsAnyFileAndServesAsAGitTextconv) {
   DemoGame game;
   fs::copy_file(game.game() / "OBJA", game.path() / "backup-of-obja");
