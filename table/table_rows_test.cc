@@ -41,7 +41,8 @@ TEST(ImportTableRows, ReadsJsonLinesLineByLine) {
   ASSERT_EQ(read.rows.size(), 2u);
   EXPECT_EQ(read.rows[1].line, 4);
   ASSERT_EQ(read.errors.size(), 1u);
-  EXPECT_TRUE(read.errors[0].starts_with("line 2: parse error at column 14")) << read.errors[0];
+  EXPECT_TRUE(read.errors[0].starts_with("line 2, column 14, weapon 2: not valid JSON"))
+      << read.errors[0];
 }
 
 TEST(ImportTableRows, RefusesTextThatIsNotUtf8WithItsLine) {
