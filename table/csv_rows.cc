@@ -33,9 +33,12 @@ std::vector<std::string> headerFaults(const CsvRecord& header) {
   std::vector<std::string> faults;
   std::string line = "line " + std::to_string(header.line) + ": ";
   std::vector<bool> seen(1 + 2 * data::FieldCount);
-  for (const std::string& name : header.fields) {
+  for (std::size_t index = 0; index < header.fields.size(); ++index) {
+    const std::string& name = header.fields[index];
     int column = columnIndex(name);
-    if (column < 0) {
+    if (name.empty()) {
+      faults.push_back(line + "column " + std::to_string(index + 1) + " has no name");
+    } else if (column < 0) {
       faults.push_back(line + "unknown column " + quotedText(name, 40));
     } else if (seen[column]) {
       faults.push_back(line + "column " + name + " appears twice");
@@ -93,6 +96,14 @@ RowsRead rowsFromCsv(std::string_view text, char separator) {
   bool headerRead = !csv.records.empty() && read.errors.empty();
   for (std::size_t index = 1; headerRead && index < csv.records.size(); ++index) {
     read.rows.push_back(rowOf(csv.records[index], csv.records.front(), separator));
+  }
+  // Old Mac files end their lines with CR alone; they read as one line that holds CRs.
+  bool carriageReturnsOnly =
+      text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+  if (!csv.error.empty() && carriageReturnsOnly) {
+    csv.error =
+        "line 1: line ends are carriage returns only (an old Mac format): save with LF or "
+        "CRLF line ends";
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
   if (csv.error.empty() && csv.unbroken) {

@@ -118,6 +118,23 @@ TEST(ImportCsvRows, ReadsADecimalCommaWhereTheSeparatorIsNone) {
   }
 }
 
+// Faults of the whole file that have a common cause get a hint at the cure.
+TEST(ImportCsvRows, HintsAtTheCureOfAFileThatCannotBeRead) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"number,range\r1,2\r",
+       "line 1: line ends are carriage returns only (an old Mac format): save with LF or CRLF "
+       "line ends"},
+      {"number,range,,accuracy\n1,2,,3\n", "line 1: column 3 has no name"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rowsFromCsv(c.text).errors, std::vector<std::string>{c.error}) << c.text;
+  }
+}
+
 TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
   struct Case {
     std::string text;
@@ -129,7 +146,7 @@ TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
       {"number,rnage\n1,2\n", {"line 1: unknown column \"rnage\""}},
       {"number,Range\n", {"line 1: unknown column \"Range\""}},
       {"number,range,range\n", {"line 1: column range appears twice"}},
-      {"number,,x\x1B\n", {"line 1: unknown column \"\"", "line 1: unknown column \"x\\u001B\""}},
+      {"number,,x\x1B\n", {"line 1: column 2 has no name", "line 1: unknown column \"x\\u001B\""}},
       {"number,\"ra\"nge\n",
        {"line 1: expected a separator or the end of the line after a closing "
         "quote"}},

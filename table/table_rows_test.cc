@@ -36,6 +36,16 @@ TEST(ImportTableRows, TellsJsonFromCsvByTheFirstCharacter) {
   }
 }
 
+TEST(ImportTableRows, RefusesUtf16WithoutAByteOrderMarkWithAHint) {
+  for (std::string text : {std::string("n\0u\0m\0\n\0", 8), std::string("\0n\0u\0m\0\n", 8)}) {
+    RowsRead read = readTableRows(text);
+    EXPECT_EQ(read.errors, std::vector<std::string>{"line 1: this looks like UTF-16 without a byte "
+                                                    "order mark: save the file as UTF-8, or as "
+                                                    "UTF-16 with a byte order mark"});
+    EXPECT_TRUE(read.rows.empty());
+  }
+}
+
 TEST(ImportTableRows, ReadsJsonLinesLineByLine) {
   RowsRead read = readTableRows("{\"number\": 1}\n{\"number\": 2,}\n\n{\"number\": 4}\n");
   ASSERT_EQ(read.rows.size(), 2u);

@@ -43,7 +43,9 @@ TEST(TableName, RefusesTextThatIsNoName) {
        "x",
        "not valid UTF-8"},  // a continuation byte missing
       {"5 \xE2\x82\xAC", "U+20AC is not in code page 437"},
-      {"tab\there", "U+0009 is not in code page 437"},
+      {"tab\there", "U+0009 is a control character: write its glyph \u25CB for byte 9"},
+      {"a\x01", "U+0001 is a control character: write its glyph \u263A for byte 1"},
+      {"del\x7F", "U+007F is a control character: write its glyph \u2302 for byte 127"},
       {std::string("a\0b", 3), "U+0000 is not in code page 437"},
       {"\xF0\x9F\x92\xA3", "U+1F4A3 is not in code page 437"},
   };
