@@ -11,7 +11,7 @@ void openMissingStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // open gives the lowest free number, which is this one while the ones below are open.
-    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    int opened = open("/dev/null", O_RDONLY);
     if (opened >= 0 && opened != fd) close(opened);
   }
 }

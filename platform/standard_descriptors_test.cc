@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -18,8 +20,8 @@ bool onDevNull(int fd) {
 }
 
 // In a child, so that the test's own descriptors stay as they are: closes standard output and
-// error, lets the function open them again, and tells by its status whether both are /dev/null
-// and a file opened then gets a number above them.
+// error, lets the function open them again, and tells by its status whether both are /dev/null,
+// a write to them fails as to a closed one, and a file opened then gets a number above them.
 TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -28,7 +30,8 @@ TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
     close(2);
     openMissingStandardDescriptors();
     int next = open("/dev/null", O_RDONLY);
-    _exit(onDevNull(1) && onDevNull(2) && next > 2 ? 0 : 1);
+    bool writeFails = write(1, "x", 1) < 0 && errno == EBADF;
+    _exit(onDevNull(1) && onDevNull(2) && next > 2 && writeFails ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -155,6 +155,11 @@ TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
   EXPECT_EQ(run.status, ExitStatus::exited(0));
   EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
   EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
+  // A closed standard output still loses the dump, and says so.
+  PlainRunResult dump = runShell("\"$0\" dump \"$1/game\" >&-", {game.path().string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(1));
+  EXPECT_EQ(dump.err, "weapon-table: cannot write the output: Bad file descriptor\n");
+  EXPECT_EQ(game.changedFiles(), std::vector<std::string>{});
 }
 
 // A report lost after the files changed must not read as "nothing happened": status 2, and the
