@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "host/terminal.h"
 #include "platform/plain_text.h"
+#include "platform/standard_descriptors.h"
 #include "platform/text_console.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool enterGameDirectory(const char* directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::openMissingStandardDescriptors();
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return printText(Help);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     return printText(std::string("weapon-editor ") + WEAPON_EDITOR_VERSION + "\n");

@@ -1,9 +1,9 @@
 #include "data/edit_writer.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/held_signals.h"
 
 namespace data {
 
@@ -14,24 +14,6 @@ namespace {
 int lastError() {
   return errno != 0 ? errno : EIO;
 }
-
-// Holds the signals that end the editor while it lives; one that comes meanwhile is delivered,
-// and its handler run, as soon as they are released.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // 0 when the file reaches to `end`, the end of the field, FileTooShort when it does not, or the
 // error of a size that cannot be known.
@@ -82,7 +64,7 @@ std::vector<WriteFailure> writeEdit(const FieldEdit& edit, platform::NationFileA
   // name written into it.
   std::int64_t fieldEnd =
       std::int64_t{edit.offset} + (edit.kind == FieldKind::Name ? NameFieldSize : 1);
-  EndingSignalsHeld held;
+  platform::HeldSignals held;
   for (const char* name : EditWriteOrder) {
     int error = writeNationFile(files, name, edit.offset, bytes.span(), fieldEnd,
                                 presentAtCheck.contains(name));

@@ -14,30 +14,47 @@ namespace platform {
 
 namespace {
 
-// The entries of a directory whose names equal the base name without regard to case.
-std::vector<std::string> entriesMatching(const std::string& directory, const std::string& base) {
-  std::vector<std::string> found;
+bool isRegular(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The entries of a directory whose names equal the base name without regard to case, other
+// than the name itself: the regular files (or links to them) sorted, and the first of the
+// others.
+void entriesMatching(const std::string& directory, const std::string& base,
+                     NationFileMatch& match) {
   DIR* entries = opendir(directory.empty() ? "." : directory.c_str());
-  if (entries == nullptr) return found;
+  if (entries == nullptr) return;
   while (const dirent* entry = readdir(entries)) {
-    if (strcasecmp(entry->d_name, base.c_str()) == 0) found.push_back(directory + entry->d_name);
+    if (strcasecmp(entry->d_name, base.c_str()) != 0 || entry->d_name == base) continue;
+    std::string path = directory + entry->d_name;
+    if (isRegular(path)) {
+      match.candidates.push_back(path);
+    } else if (match.irregular.empty()) {
+      match.irregular = path;
+    }
   }
   closedir(entries);
-  std::sort(found.begin(), found.end());
-  return found;
+  std::sort(match.candidates.begin(), match.candidates.end());
 }
 
 }  // namespace
 
 NationFileMatch findNationFile(const std::string& name) {
   struct stat info {};
-  if (lstat(name.c_str(), &info) == 0 || errno != ENOENT) return {name, {}};
+  bool there = stat(name.c_str(), &info) == 0;
+  if (there && S_ISREG(info.st_mode)) return {name, {}, ""};
+  // A name that cannot be looked at is opened all the same, so that the open tells why.
+  if (!there && errno != ENOENT) return {name, {}, ""};
   std::size_t slash = name.rfind('/');
   std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  std::string base = name.substr(directory.size());
-  NationFileMatch match{"", entriesMatching(directory, base)};
+  NationFileMatch match;
+  entriesMatching(directory, name.substr(directory.size()), match);
+  if (there) match.irregular = name;
   if (match.candidates.size() == 1) match.path = match.candidates.front();
   if (match.candidates.size() < 2) match.candidates.clear();
+  if (!match.path.empty()) match.irregular.clear();
   return match;
 }
 
@@ -52,9 +69,10 @@ std::optional<NationFile> NationFile::openExistingForReading(const std::string& 
 std::optional<NationFile> NationFile::openRegular(const std::string& given, int accessMode) {
   // Look before opening so that a device is never opened at all; O_NONBLOCK keeps a pipe
   // swapped in between from blocking the open, and fstat confirms what was opened.
-  std::string name = findNationFile(given).path;
+  NationFileMatch match = findNationFile(given);
+  std::string name = match.path;
   if (name.empty()) {
-    errno = ENOENT;
+    errno = match.irregular.empty() ? ENOENT : EISDIR;
     return std::nullopt;
   }
   struct stat info {};
@@ -130,6 +148,14 @@ bool NationFile::lockExclusive() const {
   int result = 0;
   do {
     result = flock(fd_, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool NationFile::tryLockExclusive() const {
+  int result = 0;
+  do {
+    result = flock(fd_, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }

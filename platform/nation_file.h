@@ -18,12 +18,16 @@ inline constexpr std::array<const char*, 5> NationFileNames = {"OBPZ", "OBBR", "
 // Where a nation file's name leads in its directory.
 struct NationFileMatch {
   std::string path;                     // the name to open; empty when nothing or several match
-  std::vector<std::string> candidates;  // with no exact entry: the entries that match, sorted
+  std::vector<std::string> candidates;  // two or more regular files that match: all, sorted
+  std::string irregular;  // with no path: an entry of the name that is no regular file
 };
 
-// Finds a file by its name: the exact name first, otherwise the one entry of its directory that
-// matches without regard to (ASCII) case, as a game copied from a DOS disk may have "obpz". With
-// no match, or with two or more (both are then in candidates), path is empty.
+// Finds a regular file (or a link to one) by its name: the exact name first, otherwise the one
+// entry of its directory that matches without regard to (ASCII) case, as a game copied from a
+// DOS disk may have "obpz". Entries that are not regular files (a directory, FIFO, device) are
+// never candidates; with no regular match, path is empty and `irregular` names such an entry if
+// there is one. Two or more regular matches leave path empty with all of them in candidates. A
+// name that cannot be looked at (no permission) is given back as it is, for the open to tell why.
 NationFileMatch findNationFile(const std::string& name);
 
 class NationFile {
@@ -51,6 +55,9 @@ class NationFile {
   // Takes an exclusive advisory lock (flock) on the file, waiting while another process holds
   // one; false with errno set if the system refuses. The lock ends when the file is closed.
   bool lockExclusive() const;
+  // Takes the same lock only if no other process holds it; false with errno EWOULDBLOCK when
+  // one does, or another errno if the system refuses.
+  bool tryLockExclusive() const;
   // Closes the file; false if the system reported an error (an interrupted close is none).
   // Closing twice does nothing.
   bool close();

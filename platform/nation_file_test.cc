@@ -125,5 +125,42 @@ TEST(NationFile, FindsANameThatDiffersOnlyInCase) {
   EXPECT_FALSE(std::filesystem::exists(game.path() / "OBPZ"));
 }
 
+// Only regular files are candidates: a directory or a FIFO of the exact name never hides the
+// file in other case, and with no regular match it is named as no regular file.
+TEST(NationFile, FindsOnlyRegularFiles) {
+  TemporaryGameDirectory game;
+  std::filesystem::create_directory(game.path() / "OBPZ");
+  game.writeFile("obpz", {1});
+  ASSERT_EQ(mkfifo("OBBR", 0600), 0);
+  std::filesystem::create_directory(game.path() / "obma");
+  game.writeFile("OBJA", {2});
+  std::filesystem::create_directory(game.path() / "ObJa");
+  game.writeFile("obus", {3});
+  game.writeFile("Obus", {4});
+  std::filesystem::create_directory(game.path() / "OBUS");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> candidates;
+    std::string irregular;
+  };
+  const Case cases[] = {
+      {"OBPZ", "obpz", {}, ""},
+      {"OBBR", "", {}, "OBBR"},
+      {"OBMA", "", {}, "obma"},
+      {"OBJA", "OBJA", {}, ""},
+      {"OBUS", "", {"Obus", "obus"}, "OBUS"},
+  };
+  for (const Case& c : cases) {
+    NationFileMatch match = findNationFile(c.name);
+    EXPECT_EQ(match.path, c.path) << c.name;
+    EXPECT_EQ(match.candidates, c.candidates) << c.name;
+    EXPECT_EQ(match.irregular, c.irregular) << c.name;
+  }
+  EXPECT_TRUE(regularFileExists("OBPZ"));
+  EXPECT_FALSE(regularFileExists("OBBR")) << "the editor counts a FIFO as absent";
+  EXPECT_FALSE(regularFileExists("OBMA"));
+}
+
 }  // namespace
 }  // namespace platform

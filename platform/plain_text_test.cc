@@ -36,3 +36,22 @@ TEST(PrintableText, KeepsPrintableAsciiAndMarksTheRest) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Outside text in a message: no byte but printable ASCII, so no control, no C1 control and no
+// format character (zero width, direction override, byte order mark) reaches the terminal.
+TEST(PrintableText, LeavesOnlyPrintableAscii) {
+  const char* hidden[] = {"\u0085", "\u009B", "\u200B", "\u200F", "\u202A", "\u202E", "\u2060",
+                          "\u2064", "\u2066", "\u2069", "\uFEFF", "\x1B",   "\x7F"};
+  for (const char* text : hidden) {
+    std::string shown = printableText(std::string("a") + text + "b");
+    EXPECT_EQ(shown.front(), 'a') << text;
+    EXPECT_EQ(shown.back(), 'b') << text;
+    for (char c : shown) EXPECT_TRUE(c >= 32 && c < 127) << text;
+  }
+}
+
+}  // namespace
+}  // namespace platform

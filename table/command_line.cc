@@ -28,9 +28,10 @@ constexpr const char* ExitStatuses =
     "     import, sync: a nation file cannot be opened for writing;\n"
     "     demo: a nation file is already there, or one cannot be made;\n"
     "     in all these cases nothing was written;\n"
-    "     any command: its output could not be written\n"
-    "  2  a wrong command line, a nation file that cannot be read, or a change that a file\n"
-    "     did not take";
+    "     any run that wrote no file: its output could not be written\n"
+    "  2  a wrong command line, a nation file that cannot be read, a change that a file\n"
+    "     did not take, or (import, sync, demo) a report that could not be written after\n"
+    "     the files were";
 
 constexpr const char* DumpDetails =
     "Prints weapons 1 to 245 of OBPZ, or of the file --file names, in DIR; or of FILE when the\n"
@@ -290,15 +291,31 @@ char separatorOf(const std::string& option) {
   return option.empty() ? '\0' : option[0];
 }
 
-// A dump of a path that names a file rather than a directory reads that file.
+// A dump of a path that names a file rather than a directory reads that file; so does one of a
+// path that cannot be looked at (no permission on its directory), so that the reason is told.
 bool namesAFile(const std::string& path) {
   std::error_code failure;
-  return std::filesystem::exists(path, failure) && !std::filesystem::is_directory(path, failure);
+  std::filesystem::file_status status = std::filesystem::status(path, failure);
+  if (failure) return failure != std::errc::no_such_file_or_directory;
+  return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// compare reads a nation file in each of two game directories; a file given for one is refused.
+bool compareDirectories(const Request& request, std::ostream& err) {
+  for (const std::string& path : {request.base, request.mod}) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(path, failure)) {
+      err << "weapon-table: " << shown(path)
+          << ": not a directory; compare needs two game directories\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 // Runs the subcommand that was given on the files of the game directory.
 int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, bool& wrote) {
   std::optional<std::string> importText;
   int readStatus = ExitSuccess;
   if (*commands.import && !(importText = readImportFile(request.importFile, readStatus, err))) {
@@ -306,15 +323,21 @@ int runOnDirectory(const Subcommands& commands, const Request& request, std::ost
   }
   auto format = request.format == "json" ? TableFormat::Json : TableFormat::Csv;
   if (*commands.compare) {
+    if (!compareDirectories(request, err)) return ExitFailure;
     return runCompare({request.base, request.mod, request.file}, reportFormat(request.format), out,
                       err);
   }
   if (*commands.dump && namesAFile(request.directory)) {
+    if (commands.dump->count("--file") > 0) {
+      err << "weapon-table: --file applies only to a game directory, and "
+          << shown(request.directory) << " is a file\n";
+      return ExitFailure;
+    }
     return runDump(request.directory, format, out, err);
   }
   if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  WriteOptions writing{request.dryRun, &files, request.force};
+  WriteOptions writing{request.dryRun, &files, request.force, &wrote};
   if (*commands.dump) return runDump(request.file, format, out, err);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);
@@ -326,7 +349,7 @@ int runOnDirectory(const Subcommands& commands, const Request& request, std::ost
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::string_view version,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err, const char** written) {
   Request request;
   CLI::App app(
       "weapon-table: shows, compares, repairs and changes the weapon table of the\n"
@@ -344,8 +367,15 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   } catch (const CLI::ParseError& error) {
     return app.exit(error, out, err) == 0 ? ExitSuccess : ExitFailure;
   }
-  if (*commands.demo) return runDemo(request.demoDirectory, out, err);
-  return runOnDirectory(commands, request, out, err);
+  bool wrote = false;
+  int status = *commands.demo ? runDemo(request.demoDirectory, out, err)
+                              : runOnDirectory(commands, request, out, err, wrote);
+  if (written != nullptr) {
+    *written = *commands.demo && status == ExitSuccess ? "the demo files were written"
+               : wrote                                 ? "the changes were written"
+                                                       : nullptr;
+  }
+  return status;
 }
 
 }  // namespace table

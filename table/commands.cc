@@ -54,7 +54,7 @@ void noteMissing(const NationTables& tables, std::ostream& err) {
 
 // Holds the files for a change; ExitSuccess when each file there is open for writing and read.
 int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& err) {
-  held = holdNationFiles(*options.files);
+  held = holdNationFiles(*options.files, &err);
   if (!held.refused.empty()) {
     printEach(err, held.refused, Tool);
     err << Tool << "cannot write every nation file; nothing was written\n";
@@ -72,6 +72,7 @@ int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
     return ExitSuccess;
   }
   std::vector<std::string> warnings = writeHeldChanges(held, changes, *options.files);
+  if (options.wrote != nullptr && !changes.empty()) *options.wrote = true;
   printEach(err, warnings, Tool);
   return warnings.empty() ? ExitSuccess : ExitFailure;
 }

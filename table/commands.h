@@ -51,6 +51,7 @@ struct WriteOptions {
   bool dryRun = false;                // print the changes and write nothing
   platform::NationFileAccess* files;  // the file operations the changes are written with
   bool force = false;                 // import: write even where an old value does not match
+  bool* wrote = nullptr;              // when set: made true once a change has been written
 };
 
 // sync: gives the other files the fields of the source file (a name of NationFileNames),

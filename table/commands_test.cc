@@ -244,7 +244,7 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
             "weapon-table: nothing was written\n");
   CommandRun broken = import("[{\"number\": 1,}]", files);
   EXPECT_EQ(broken.status, ExitInvalid);
-  EXPECT_EQ(broken.err.substr(0, 52), "weapon-table: mod.csv: parse error at line 1, column");
+  EXPECT_EQ(broken.err.substr(0, 51), "weapon-table: mod.csv: line 1, column 15, weapon 1:");
   EXPECT_EQ(files.opens, 0);
   EXPECT_EQ(files.writes, 0);
   EXPECT_EQ(game.differences(), "");

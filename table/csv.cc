@@ -19,6 +19,7 @@ class CsvParser {
     CsvRecord record{line_, {}, {}};
     std::size_t blanks = 0;  // empty unquoted fields not yet kept: they may end the record
     do {
+      ++record.width;
       bool quoted = peek() == '"';
       std::string field = quoted ? quotedField() : plainField();
       if (!quoted && field.empty()) {
@@ -34,6 +35,7 @@ class CsvParser {
       return;
     }
     result_.records.push_back(std::move(record));
+    result_.unbroken = at_ == text_.size() && text_.back() != '\n';
   }
 
   // Keeps a field, after the empty ones before it.

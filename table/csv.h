@@ -25,6 +25,7 @@ struct CsvRecord {
   int line = 0;
   std::vector<std::string> fields;
   std::vector<bool> quoted = {};  // whether each field was written in quotes
+  std::size_t width = 0;          // the fields written, the empty ones at the end too
 
   // Records are alike when their lines and fields are; how a field was written is not compared.
   bool operator==(const CsvRecord& other) const {
@@ -40,6 +41,7 @@ inline constexpr std::size_t CsvFieldLimit = 64;
 struct CsvRead {
   std::vector<CsvRecord> records;  // those before the fault
   std::string error;               // "line 4: ...", empty when the whole text was read
+  bool unbroken = false;           // the last record kept has no line break after it
 };
 
 // Reads records separated by the separator (',' unless given) and ended by LF or CRLF; the line

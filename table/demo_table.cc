@@ -1,6 +1,7 @@
 #include "table/demo_table.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,49 @@ bool writeEachDemoFile(const std::string& directory, std::vector<std::string>& m
   return true;
 }
 
+// Makes the directory and any missing parents one by one, keeping each one made, innermost
+// first, so that a failure can take them all away again.
+bool makeDirectories(const std::filesystem::path& directory,
+                     std::vector<std::filesystem::path>& made, std::string& error) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code failure;
+  for (std::filesystem::path at = directory; !at.empty() && !std::filesystem::exists(at, failure);
+       at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+    if (!std::filesystem::create_directory(*path, failure) && failure) {
+      error = path->string() + ": " + failure.message();
+      break;
+    }
+    made.insert(made.begin(), *path);
+  }
+  if (error.empty() && !std::filesystem::is_directory(directory, failure)) {
+    error = directory.string() + ": " + std::strerror(ENOTDIR);
+  }
+  for (const auto& path : made) {
+    if (!error.empty()) std::filesystem::remove(path, failure);
+  }
+  return error.empty();
+}
+
+// Whether a nation file is there already, by its name or (as a DOS game copied over may have
+// it) by the name in other case, whatever kind of entry it is; the message names the one found.
+bool nationFileThere(const std::string& directory, std::string& error) {
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
+    std::string name = entry.path().filename().string();
+    for (const char* nation : NationFileNames) {
+      if (strcasecmp(name.c_str(), nation) != 0) continue;
+      error = entry.path().string() + " already exists; nothing was written";
+      return true;
+    }
+  }
+  if (failure) error = directory + ": " + failure.message();
+  return static_cast<bool>(failure);
+}
+
 }  // namespace
 
 std::string demoWeaponName(int weapon) {
@@ -128,24 +172,15 @@ bool writeDemoGame(const std::string& directory, std::string& error) {
     error = "the directory name is empty";
     return false;
   }
-  std::error_code failure;
-  bool madeDirectory = std::filesystem::create_directories(directory, failure);
-  if (failure) {
-    error = directory + ": " + failure.message();
-    return false;
-  }
-  for (const char* name : NationFileNames) {
-    std::filesystem::path path = std::filesystem::path(directory) / name;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
-      error = path.string() + " already exists; nothing was written";
-      return false;
-    }
-  }
+  std::vector<std::filesystem::path> madeDirectories;
+  if (!makeDirectories(directory, madeDirectories, error)) return false;
   std::vector<std::string> made;
-  if (writeEachDemoFile(directory, made, error)) return true;
+  if (!nationFileThere(directory, error) && writeEachDemoFile(directory, made, error)) return true;
   // What was made is taken away again, so that the next try does not find it in the way.
+  std::error_code failure;
   for (const std::string& path : made) std::filesystem::remove(path, failure);
-  if (madeDirectory) std::filesystem::remove(directory, failure);
+  for (const auto& path : madeDirectories) std::filesystem::remove(path, failure);
+  if (!made.empty() || !madeDirectories.empty()) error += "; demo removed what it had made";
   return false;
 }
 

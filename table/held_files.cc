@@ -8,6 +8,7 @@
 
 #include "data/edit_writer.h"
 #include "data/field_edit.h"
+#include "platform/held_signals.h"
 
 namespace table {
 
@@ -63,23 +64,36 @@ bool heldAlready(const HeldFiles& held, std::pair<dev_t, ino_t> identity) {
                      [&](const HeldFile& each) { return each.identity == identity; });
 }
 
+// Takes the lock, telling the note (once a run) before waiting for another run that holds it.
+bool lockTold(const platform::NationFile& file, const char* name, std::ostream*& waitNote) {
+  if (file.tryLockExclusive()) return true;
+  if (errno != EWOULDBLOCK) return false;
+  if (waitNote != nullptr) {
+    *waitNote << "weapon-table: waiting for " << name << ": another program is changing the game"
+              << std::endl;
+    waitNote = nullptr;
+  }
+  return file.lockExclusive();
+}
+
 // Opens one file that is there and locks it, unless it is held already under another name;
 // the reason when it is refused.
 std::optional<platform::NationFile> openLocked(const char* name, bool locked,
                                                platform::NationFileAccess& access,
-                                               std::string& refusal) {
+                                               std::string& refusal, std::ostream*& waitNote) {
   errno = 0;
   std::optional<platform::NationFile> file = access.open(name);
   if (!file) {
     refusal = std::string(name) + ": " + strerror(lastError());
-  } else if (!locked && !file->lockExclusive()) {
+  } else if (!locked && !lockTold(*file, name, waitNote)) {
     refusal = std::string(name) + ": cannot be locked: " + strerror(lastError());
     file.reset();
   }
   return file;
 }
 
-void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held) {
+void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
+             std::ostream*& waitNote) {
   const char* name = NationFileNames[index];
   platform::NationFileMatch match = platform::findNationFile(name);
   if (match.candidates.size() > 1) {
@@ -87,11 +101,15 @@ void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held) {
     held.tables.problems.push_back(tableProblem(name, ambiguous));
     return;
   }
+  if (match.path.empty() && !match.irregular.empty()) {
+    return held.tables.problems.push_back(
+        tableProblem(name, {TableStatus::NotRegular, {}, 0, 0, {}}));
+  }
   if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
   std::pair<dev_t, ino_t> identity = identityOf(match.path);
   std::string refusal;
   std::optional<platform::NationFile> file =
-      openLocked(name, heldAlready(held, identity), access, refusal);
+      openLocked(name, heldAlready(held, identity), access, refusal, waitNote);
   if (!file) return held.refused.push_back(refusal);
   held.files.push_back({index, std::move(*file), identity});
 }
@@ -120,9 +138,9 @@ std::vector<HeldFile*> inWriteOrder(HeldFiles& held) {
 
 }  // namespace
 
-HeldFiles holdNationFiles(platform::NationFileAccess& access) {
+HeldFiles holdNationFiles(platform::NationFileAccess& access, std::ostream* waitNote) {
   HeldFiles held;
-  for (int index = 0; index < NationCount; ++index) holdOne(index, access, held);
+  for (int index = 0; index < NationCount; ++index) holdOne(index, access, held, waitNote);
   if (held.refused.empty()) readHeld(held);
   return held;
 }
@@ -132,6 +150,8 @@ std::vector<std::string> writeHeldChanges(HeldFiles& held, const std::vector<Fie
   Patch patch = patchOf(changes);
   std::vector<std::string> warnings;
   std::string whole;
+  // A signal that would end the run waits until every file is written and closed.
+  platform::HeldSignals signalsHeld;
   for (HeldFile* each : inWriteOrder(held)) {
     int error = changes.empty() ? 0 : writePatch(patch, each->file, access);
     errno = 0;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,9 @@ struct HeldFiles {
 // reads each table with one read. Two names for one file (a link) lock it once: a second lock
 // of it would wait for the first for ever. A file that is there but cannot be opened or locked is
 // in `refused`; a missing one in tables.missing; one that cannot be read whole in tables.problems.
-HeldFiles holdNationFiles(platform::NationFileAccess& access);
+// Before the first wait for another run's lock, the note "waiting for OBJA: another program is
+// changing the game" goes to `waitNote`, when given; once a run, however many files it waits for.
+HeldFiles holdNationFiles(platform::NationFileAccess& access, std::ostream* waitNote = nullptr);
 
 // Writes the changes into each held file in turn, in the editor's order (OBPZ, OBBR, OBMA, OBUS,
 // OBJA), each run of neighbouring changed bytes in one write, then closes every file. Gives a

@@ -1,5 +1,6 @@
 #include "table/json_rows.h"
 
+#include <cstdio>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -50,7 +51,8 @@ class RowCollector {
   // Rows from a list, or (inList) from objects that stand each on its own as list elements do.
   RowCollector(const int& line, bool inList) : line_(line), depth_(inList ? 1 : 0) {}
 
-  bool null() { return value({RowCell::Kind::Other, "null"}); }
+  // null in a weapon leaves its field as it is, as a blank cell does.
+  bool null() { return depth_ == 2 && inWeapon_ ? true : value({RowCell::Kind::Other, "null"}); }
   bool boolean(bool flag) { return value({RowCell::Kind::Other, flag ? "true" : "false"}); }
   bool number_integer(Json::number_integer_t number) { return whole(std::to_string(number)); }
   bool number_unsigned(Json::number_unsigned_t number) { return whole(std::to_string(number)); }
@@ -122,12 +124,25 @@ bool RowCollector::close() {
   return true;
 }
 
-// The reader's message without its exception tag: "parse error at line 3, column 14: ...".
+// The reader's fault in the tool's words: "line 2, column 14, weapon 1: not valid JSON
+// (unexpected '}'; expected string literal)", the weapon when its number has been read.
 bool RowCollector::parse_error(std::size_t, const std::string&,
                                const nlohmann::detail::exception& error) {
   std::string message = error.what();
-  std::size_t tagEnd = message.find("] ");
-  read.errors.push_back(tagEnd == std::string::npos ? message : message.substr(tagEnd + 2));
+  int line = line_, column = 0;
+  std::size_t at = message.find("at line ");
+  if (at != std::string::npos)
+    std::sscanf(message.c_str() + at, "at line %d, column %d", &line, &column);
+  std::size_t detail = message.find(" - ");
+  std::string where = "line " + std::to_string(line);
+  if (column > 0) where += ", column " + std::to_string(column);
+  for (const auto& [key, cell] : row_.cells) {
+    if (inWeapon_ && key == "number" && cell.kind == RowCell::Kind::Number)
+      where += ", weapon " + cell.text;
+  }
+  read.errors.push_back(
+      where + ": not valid JSON" +
+      (detail == std::string::npos ? "" : " (" + message.substr(detail + 3) + ")"));
   return false;
 }
 
@@ -141,8 +156,10 @@ void readOneLine(std::string_view line, int number, RowsRead& all) {
   }
   // Each line is read on its own, so the reader's own line is always 1.
   for (std::string error : collector.read.errors) {
-    if (std::size_t at = error.find("at line 1, "); at != std::string::npos) error.erase(at + 3, 8);
-    all.errors.push_back("line " + std::to_string(number) + ": " + error);
+    if (error.starts_with("line 1")) error.erase(0, 6);
+    if (error.starts_with(": ")) error.erase(0, 2);
+    all.errors.push_back("line " + std::to_string(number) + (error.starts_with(",") ? "" : ": ") +
+                         error);
   }
 }
 

@@ -39,7 +39,7 @@ TEST(ImportJsonRows, KeepsEveryKindOfValueForTheCheck) {
   ASSERT_EQ(read.rows.size(), 1u);
   const std::vector<std::pair<std::string, RowCell>> cells = {
       {"a", cell(RowCell::Kind::Number, "-3")},       {"b", cell(RowCell::Kind::Other, "2.5")},
-      {"c", cell(RowCell::Kind::Other, "true")},      {"d", cell(RowCell::Kind::Other, "null")},
+      {"c", cell(RowCell::Kind::Other, "true")},  // "d": null leaves its field as it is
       {"e", cell(RowCell::Kind::Other, "an object")}, {"f", cell(RowCell::Kind::Other, "a list")},
       {"g", cell(RowCell::Kind::Text, "☺")},          {"a", cell(RowCell::Kind::Other, "1e2")},
   };
@@ -64,14 +64,13 @@ TEST(ImportJsonRows, RefusesTextThatIsNoListOfWeapons) {
       {"{\"number\": 1}", "line 1: expected a list of weapons in [ ]"},
       {"\n\"weapons\"", "line 2: expected a list of weapons in [ ]"},
       {"",
-       "parse error at line 1, column 1: syntax error while parsing value - unexpected end "
-       "of input; expected '[', '{', or a literal"},
+       "line 1, column 1: not valid JSON (unexpected end of input; expected '[', '{', or a "
+       "literal)"},
       {"[\n{\"number\": 1,}\n]",
-       "parse error at line 2, column 14: syntax error while parsing "
-       "object key - unexpected '}'; expected string literal"},
-      {"[] []",
-       "parse error at line 1, column 4: syntax error while parsing value - unexpected "
-       "'['; expected end of input"},
+       "line 2, column 14, weapon 1: not valid JSON (unexpected '}'; expected string literal)"},
+      {"[{\"number\": 1}, {\"number\": 2, \"range\": 9 \"accuracy\": 1}]",
+       "line 1, column 51, weapon 2: not valid JSON (unexpected string literal; expected '}')"},
+      {"[] []", "line 1, column 4: not valid JSON (unexpected '['; expected end of input)"},
   };
   for (const Case& c : cases) {
     RowsRead read = rowsFromJson(c.text);

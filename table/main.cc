@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/standard_descriptors.h"
 #include "table/command_line.h"
 #include "table/commands.h"
 
@@ -29,13 +30,20 @@ int writeReport(const std::string& report) {
 
 // The report goes out in one piece at the end, and every write and the close of standard output
 // are checked, so that a dump into a full disk or /dev/full never ends with status 0. A closed
-// pipe ends the program by SIGPIPE, quietly, as it does other tools.
-int finishOutput(int status, const std::string& report) {
+// pipe ends the program by SIGPIPE, quietly, as it does other tools. `written` says what was
+// written before the report (nullptr: nothing); then a lost report is a failure after writing
+// began, status 2, and the message says that the files did change.
+int finishOutput(int status, const std::string& report, const char* written) {
   int error = writeReport(report);
   std::cout.flush();
   if (error == 0 && (!std::cout || fflush(stdout) != 0)) error = errno != 0 ? errno : EIO;
   if (fclose(stdout) != 0 && error == 0) error = errno;
   if (error == 0) return status;
+  if (written != nullptr) {
+    std::cerr << "weapon-table: " << written
+              << ", but the report could not be: " << std::strerror(error) << '\n';
+    return table::ExitFailure;
+  }
   std::cerr << "weapon-table: cannot write the output: " << std::strerror(error) << '\n';
   return status == table::ExitSuccess ? table::ExitInvalid : status;
 }
@@ -43,8 +51,10 @@ int finishOutput(int status, const std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::openMissingStandardDescriptors();
   std::ostringstream report;
-  int status =
-      table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report, std::cerr);
-  return finishOutput(status, report.str());
+  const char* written = nullptr;
+  int status = table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report,
+                                     std::cerr, &written);
+  return finishOutput(status, report.str(), written);
 }

@@ -20,14 +20,18 @@ int fieldIndex(const std::string& name) {
   return -1;
 }
 
+// The decimal points a number may have: '.', or ',' as European spreadsheets write it.
+constexpr const char* Points = ".,";
+
 // Digits, perhaps behind a minus and around one point: a number as a fault shows it, unquoted.
 bool isDecimal(const std::string& text) {
   std::size_t digits = text.starts_with('-') ? 1 : 0;
-  std::size_t point = text.find('.', digits);
-  bool onePoint = point == std::string::npos || (point > digits && point + 1 < text.size() &&
-                                                 text.find('.', point + 1) == std::string::npos);
+  std::size_t point = text.find_first_of(Points, digits);
+  bool onePoint =
+      point == std::string::npos || (point > digits && point + 1 < text.size() &&
+                                     text.find_first_of(Points, point + 1) == std::string::npos);
   return onePoint && text.size() > digits && text.size() <= ShownLimit &&
-         text.find_first_not_of("0123456789.", digits) == std::string::npos;
+         text.find_first_not_of("0123456789.,", digits) == std::string::npos;
 }
 
 // A cell as a fault shows it: numbers as they are, texts in quotes.
@@ -38,9 +42,17 @@ std::string foundText(const RowCell& cell) {
   return quotedText(cell.text, ShownLimit);
 }
 
-// A number written with a point and nothing but zeros behind it, as "12.0", without them.
+// A JSON string that holds a number: JSON wants numbers without quotes.
+std::string quotedNumberHint(const RowCell& cell) {
+  bool quotedNumber = cell.kind == RowCell::Kind::Text && isDecimal(cell.text) &&
+                      cell.text.find(',') == std::string::npos;
+  return quotedNumber ? ", a quoted number: write it without quotes" : "";
+}
+
+// A number written with a point and nothing but zeros behind it, as "12.0" or "12,0", without
+// them.
 std::string_view withoutZeroFraction(std::string_view text) {
-  std::size_t point = text.find('.');
+  std::size_t point = text.find_first_of(Points);
   if (point == std::string_view::npos || point == 0 || point + 1 == text.size()) return text;
   bool zeros = text.find_first_not_of('0', point + 1) == std::string_view::npos;
   return zeros ? text.substr(0, point) : text;
@@ -151,7 +163,8 @@ std::optional<FieldValue> RowChecker::checkField(int field, const std::string& k
 int RowChecker::checkNumber(const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 1 || *number > data::LastWeaponNumber) {
-    fault("number", "expected a weapon number from 1 to 245, found " + foundText(cell));
+    fault("number", "expected a weapon number from 1 to 245, found " + foundText(cell) +
+                        quotedNumberHint(cell));
     return 0;
   }
   auto [first, fresh] = numberLines_.emplace(*number, line_);
@@ -179,7 +192,8 @@ std::optional<FieldValue> RowChecker::checkName(const std::string& key, const Ro
 std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const RowCell& cell) {
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 0 || *number > 255) {
-    fault(key, "expected a whole value from 0 to 255, found " + foundText(cell));
+    fault(key, "expected a whole value from 0 to 255, found " + foundText(cell) +
+                   quotedNumberHint(cell));
     return std::nullopt;
   }
   return static_cast<std::uint8_t>(*number);

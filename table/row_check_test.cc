@@ -53,7 +53,8 @@ TEST(ImportCheck, NamesTheLineAndTheFieldOfEachFault) {
       {{{"number", bare("5x")}},
        "line 7, number: expected a weapon number from 1 to 245, found \"5x\""},
       {{{"number", {Kind::Text, "5"}}},
-       "line 7, number: expected a weapon number from 1 to 245, found \"5\""},
+       "line 7, number: expected a weapon number from 1 to 245, found \"5\", a quoted number: "
+       "write it without quotes"},
       {{{"number", {Kind::Other, "5.5"}}},
        "line 7, number: expected a weapon number from 1 to 245, found 5.5"},
       {{{"number", bare("1")}, {"range", bare("256")}},
@@ -66,7 +67,8 @@ TEST(ImportCheck, NamesTheLineAndTheFieldOfEachFault) {
       {{{"number", bare("1")}, {"heValue", {Kind::Other, "null"}}},
        "line 7, weapon 1, heValue: expected a whole value from 0 to 255, found null"},
       {{{"number", bare("1")}, {"unknownA", {Kind::Text, "12"}}},
-       "line 7, weapon 1, unknownA: expected a whole value from 0 to 255, found \"12\""},
+       "line 7, weapon 1, unknownA: expected a whole value from 0 to 255, found \"12\", a quoted "
+       "number: write it without quotes"},
       {{{"number", bare("1")}, {"weaponName", bare("Kampfwagenkanone")}},
        "line 7, weapon 1, weaponName: 16 characters, more than the 15 of a name"},
       {{{"number", bare("1")}, {"weaponName", bare("5 €")}},

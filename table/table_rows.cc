@@ -80,7 +80,18 @@ std::optional<std::string> utf8FromUtf16(std::string_view text, int& line) {
   return out;
 }
 
+// Text with a zero byte among its first two, as UTF-16 without a byte order mark begins ("n\0"
+// or "\0n"); UTF-8 text never has one there.
+bool looksLikeUtf16(std::string_view text) {
+  return text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0');
+}
+
 RowsRead readTableRows(std::string_view text, char separator) {
+  if (!isUtf16(text) && looksLikeUtf16(text)) {
+    return refused(
+        "line 1: this looks like UTF-16 without a byte order mark: save the file as "
+        "UTF-8, or as UTF-16 with a byte order mark");
+  }
   if (!isUtf16(text)) return rowsOfUtf8(text, separator);
   int line = 1;
   std::optional<std::string> converted = utf8FromUtf16(text, line);

@@ -18,12 +18,12 @@ TEST(ImportTableRows, TellsJsonFromCsvByTheFirstCharacter) {
       {"\xEF\xBB\xBF[{\"number\": 7}]", RowCell::Kind::Number},
       {"\n{\"number\": 7}\n\n", RowCell::Kind::Number},
       {std::string("\xFF\xFEn\0u\0m\0b\0e\0r\0\n\0"
-                   "7\0",
-                   18),
+                   "7\0\n\0",
+                   20),
        RowCell::Kind::Bare},
       {std::string("\xFE\xFF\0n\0u\0m\0b\0e\0r\0\n\0"
-                   "7",
-                   18),
+                   "7\0\n",
+                   20),
        RowCell::Kind::Bare},
   };
   for (const Case& c : cases) {
@@ -36,12 +36,23 @@ TEST(ImportTableRows, TellsJsonFromCsvByTheFirstCharacter) {
   }
 }
 
+TEST(ImportTableRows, RefusesUtf16WithoutAByteOrderMarkWithAHint) {
+  for (std::string text : {std::string("n\0u\0m\0\n\0", 8), std::string("\0n\0u\0m\0\n", 8)}) {
+    RowsRead read = readTableRows(text);
+    EXPECT_EQ(read.errors, std::vector<std::string>{"line 1: this looks like UTF-16 without a byte "
+                                                    "order mark: save the file as UTF-8, or as "
+                                                    "UTF-16 with a byte order mark"});
+    EXPECT_TRUE(read.rows.empty());
+  }
+}
+
 TEST(ImportTableRows, ReadsJsonLinesLineByLine) {
   RowsRead read = readTableRows("{\"number\": 1}\n{\"number\": 2,}\n\n{\"number\": 4}\n");
   ASSERT_EQ(read.rows.size(), 2u);
   EXPECT_EQ(read.rows[1].line, 4);
   ASSERT_EQ(read.errors.size(), 1u);
-  EXPECT_TRUE(read.errors[0].starts_with("line 2: parse error at column 14")) << read.errors[0];
+  EXPECT_TRUE(read.errors[0].starts_with("line 2, column 14, weapon 2: not valid JSON"))
+      << read.errors[0];
 }
 
 TEST(ImportTableRows, RefusesTextThatIsNotUtf8WithItsLine) {

@@ -48,8 +48,22 @@ std::string codeText(char32_t code) {
   return text;
 }
 
+// Characters that must not reach a terminal as they are: the C0 and C1 controls, DEL, and the
+// format characters that print nothing yet reorder or hide text (zero widths, direction marks
+// and overrides, invisible operators, isolates, the byte order mark).
+// A name byte 1 to 31 or 127 is written as its code page 437 glyph, never as the control
+// character itself: this says which glyph.
+std::string controlFault(char32_t code) {
+  std::string glyph;
+  platform::appendUtf8(glyph, platform::cp437ToUnicode(static_cast<std::uint8_t>(code)));
+  return codeText(code) + " is a control character: write its glyph " + glyph + " for byte " +
+         std::to_string(code);
+}
+
 bool isControl(char32_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x200B && code <= 0x200F) ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2060 && code <= 0x2064) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
 }
 
 // One character of a quoted text, or a \u or \x escape for what must not reach a terminal.
@@ -79,6 +93,7 @@ NameFromText nameFromUtf8(std::string_view text) {
     std::optional<char32_t> code = decodeAt(text, at);
     if (!code) return {"", "not valid UTF-8"};
     std::optional<std::uint8_t> byte = platform::unicodeToCp437(*code);
+    if (!byte && *code > 0 && (*code < 0x20 || *code == 0x7F)) return {"", controlFault(*code)};
     if (!byte) return {"", codeText(*code) + " is not in code page 437"};
     name.bytes += static_cast<char>(*byte);
   }

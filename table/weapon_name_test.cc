@@ -43,7 +43,9 @@ TEST(TableName, RefusesTextThatIsNoName) {
        "x",
        "not valid UTF-8"},  // a continuation byte missing
       {"5 \xE2\x82\xAC", "U+20AC is not in code page 437"},
-      {"tab\there", "U+0009 is not in code page 437"},
+      {"tab\there", "U+0009 is a control character: write its glyph \u25CB for byte 9"},
+      {"a\x01", "U+0001 is a control character: write its glyph \u263A for byte 1"},
+      {"del\x7F", "U+007F is a control character: write its glyph \u2302 for byte 127"},
       {std::string("a\0b", 3), "U+0000 is not in code page 437"},
       {"\xF0\x9F\x92\xA3", "U+1F4A3 is not in code page 437"},
   };
@@ -68,6 +70,10 @@ TEST(TableName, QuotesTextSoThatNothingReachesATerminalAsAControl) {
        "1m",
        std::string::npos, "\"\\u009B1m\""},
       {"bad \xFF byte", std::string::npos, "\"bad \\xFF byte\""},
+      // Format characters print nothing but hide or reorder what follows.
+      {"a\u200Bb\u200Fc\u202Ed\u2060e\u2066f\u2069g\uFEFF", std::string::npos,
+       "\"a\\u200Bb\\u200Fc\\u202Ed\\u2060e\\u2066f\\u2069g\\uFEFF\""},
+      {"\u2010\u2065", std::string::npos, "\"\u2010\u2065\""},  // a hyphen, an unassigned code
       {"Geschütz", std::string::npos, "\"Geschütz\""},
       {"abcdefgh", 3, "\"abc...\""},
       {"ßßß", 3, "\"ßß...\""},

@@ -13,11 +13,13 @@ namespace table {
 
 namespace {
 
-// A name that is not a regular file is missing, as the editor's start-up check has it; a file
-// that is there but cannot be opened is an error.
+// A name that is not there is missing; one that is there, or cannot be looked at (no
+// permission on its directory), but cannot be opened is an error with its reason.
 TableRead openFailure(const std::string& name, int error) {
   TableRead read;
-  read.status = platform::regularFileExists(name) ? TableStatus::Unreadable : TableStatus::Missing;
+  bool absent = error == ENOENT || error == ENOTDIR || error == EISDIR;
+  read.status =
+      absent && !platform::regularFileExists(name) ? TableStatus::Missing : TableStatus::Unreadable;
   read.error = error;
   return read;
 }
@@ -74,6 +76,9 @@ TableRead readNationTable(const std::string& name) {
     TableRead read{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
     return read;
   }
+  // A directory or a pipe of the name is no nation file, but neither is the file missing.
+  if (match.path.empty() && !match.irregular.empty())
+    return {TableStatus::NotRegular, {}, 0, 0, {}};
   errno = 0;
   std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
   if (!file) return openFailure(name, errno != 0 ? errno : EIO);
@@ -91,6 +96,8 @@ std::string tableProblem(const std::string& name, const TableRead& read) {
     case TableStatus::Ambiguous:
       return name +
              ": more than one file has this name but for case: " + joinedNames(read.candidates);
+    case TableStatus::NotRegular:
+      return name + ": not a regular file";
     case TableStatus::TooShort:
       break;
   }

@@ -37,7 +37,7 @@ using WeaponTable = std::vector<WeaponRecord>;
 using FieldValue = std::variant<std::string, std::uint8_t>;
 
 // How reading the table of a nation file went.
-enum class TableStatus { Read, Missing, Unreadable, TooShort, Ambiguous };
+enum class TableStatus { Read, Missing, Unreadable, TooShort, Ambiguous, NotRegular };
 
 // The table of one nation file, or why there is none.
 struct TableRead {
@@ -57,7 +57,8 @@ WeaponTable tableFromBytes(std::span<const std::uint8_t> bytes);
 TableRead readOpenTable(const platform::NationFile& file);
 
 // Opens a nation file (a name of NationFileNames, or any path), found as findNationFile finds
-// it, for reading and reads weapons 1 to 245. A name that is not a regular file is Missing; two
+// it, for reading and reads weapons 1 to 245. A name that is not there is Missing, one that is
+// there but no regular file (a directory, FIFO) with no regular file in other case NotRegular; two
 // names that match without regard to case are Ambiguous; a file that cannot be opened or read is
 // Unreadable; one shorter than WeaponTableSize is TooShort.
 TableRead readNationTable(const std::string& name);

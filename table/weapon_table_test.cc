@@ -62,8 +62,8 @@ TEST(TableRead, TellsWhyAFileGivesNoTable) {
   };
   const Case cases[] = {
       {"OBBR", TableStatus::Missing, "OBBR: missing"},
-      {"OBJA", TableStatus::Missing, "OBJA: missing"},
-      {"OBUS", TableStatus::Missing, "OBUS: missing"},
+      {"OBJA", TableStatus::NotRegular, "OBJA: not a regular file"},
+      {"OBUS", TableStatus::NotRegular, "OBUS: not a regular file"},
       {"OBMA", TableStatus::TooShort, "OBMA: too short for the weapon table (6999 bytes of 7000)"},
   };
   for (const Case& c : cases) {

@@ -2,15 +2,19 @@
 // output that must reach its file, spreadsheets, patches from compare, and games whose file
 // names are in lower case.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/table_game.h"
+#include "faults/nation_game.h"
 
 namespace e2e {
 namespace {
@@ -63,6 +67,54 @@ TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
   EXPECT_EQ(game.differences(), "");
 }
 
+// Whether some process waits for a flock, as /proc/locks shows a waiter ("->").
+bool aLockIsWaitedFor() {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    if (line.find("-> FLOCK") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A run that finds the files locked says what it waits for, once, then goes on when the lock
+// is let go.
+TEST(WeaponTableChange, SaysWhatItWaitsForWhenAnotherRunHoldsTheLock) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  int held = open((game.game() / "OBJA").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::thread release([held] {
+    for (int tries = 0; tries < 1000 && !aLockIsWaitedFor(); ++tries) usleep(10000);
+    close(held);
+  });
+  PlainRunResult run =
+      runTool({"import", (game.path() / "mod.csv").string(), game.game().string()});
+  release.join();
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  EXPECT_EQ(run.err, "weapon-table: waiting for OBJA: another program is changing the game\n");
+  EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
+}
+
+// A signal that comes while the files are written waits until the last one is closed: the
+// change is in all five, and then the signal ends the run.
+TEST(WeaponTableChange, ASignalDuringTheWritesEndsTheRunOnlyAfterAllOfThem) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  // QUIT is left out only because it may leave a core file; the unit test of the hold has it.
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SessionOptions options = faults::faultOptions(std::string("OBBR:signal=") + signal, {});
+    options.program = toolPath();
+    options.arguments = {"import", (game.path() / "mod.csv").string(), game.game().string()};
+    for (const char* name : platform::NationFileNames) game.changeByte(name, RangeOfWeaponOne, 41);
+    PlainRunResult run = runWithoutTerminal(options);
+    EXPECT_EQ(run.status.kind, ExitStatus::Kind::Signalled) << signal << run.err;
+    for (const char* name : platform::NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
+    EXPECT_EQ(game.differences(), "") << signal;
+  }
+}
+
 TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
   DemoGame game;
   std::string ranges[2] = {"number,range,accuracy\n", "number,range,accuracy\n"};
@@ -88,6 +140,68 @@ TEST(WeaponTableOutput, ADumpThatCannotBeWrittenFails) {
   PlainRunResult full = runShell("\"$0\" dump \"$1\" >/dev/full", {game.game().string()});
   EXPECT_EQ(full.status, ExitStatus::exited(1));
   EXPECT_EQ(full.err, "weapon-table: cannot write the output: No space left on device\n");
+}
+
+// With standard error closed, the first file the tool opens would take descriptor 2 and get its
+// messages: the tool opens /dev/null there first, so every nation file byte stays as it was.
+TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run =
+      runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" 2>&-", {game.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(0));
+  EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
+  EXPECT_EQ(game.differences(), "");
+  // A closed standard output still loses the dump, and says so.
+  PlainRunResult dump = runShell("\"$0\" dump \"$1/game\" >&-", {game.path().string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(1));
+  EXPECT_EQ(dump.err, "weapon-table: cannot write the output: Bad file descriptor\n");
+  EXPECT_EQ(game.differences(), "");
+}
+
+// A report lost after the files changed must not read as "nothing happened": status 2, and the
+// message says the files were written.
+TEST(WeaponTableOutput, AReportLostAfterTheFilesChangedSaysTheyDid) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult import =
+      runShell("\"$0\" import \"$1/mod.csv\" \"$1/game\" >/dev/full", {game.path().string()});
+  EXPECT_EQ(import.status, ExitStatus::exited(2));
+  EXPECT_EQ(import.err,
+            "weapon-table: the changes were written, but the report could not be: No space left "
+            "on device\n");
+  for (const char* name : platform::NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.differences(), "");
+  writeText(game.path() / "mod.csv", "number,range\n1,50\n");
+  PlainRunResult dry = runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" >/dev/full",
+                                {game.path().string()});
+  EXPECT_EQ(dry.status, ExitStatus::exited(1)) << "a dry run wrote nothing";
+  PlainRunResult demo = runShell("\"$0\" demo \"$1/other\" >/dev/full", {game.path().string()});
+  EXPECT_EQ(demo.status, ExitStatus::exited(2));
+  EXPECT_EQ(demo.err,
+            "weapon-table: the demo files were written, but the report could not be: No space "
+            "left on device\n");
+}
+
+// Paths that are not what a command wants are told as such, with the real reason.
+TEST(WeaponTableOutput, APathOfTheWrongKindIsToldWithItsReason) {
+  DemoGame game;
+  std::string file = (game.game() / "OBBR").string(), dir = game.game().string();
+  PlainRunResult fileOption = runTool({"dump", "--file", "OBBR", file});
+  EXPECT_EQ(fileOption.status, ExitStatus::exited(2));
+  EXPECT_EQ(fileOption.err,
+            "weapon-table: --file applies only to a game directory, and " + file + " is a file\n");
+  PlainRunResult compare = runTool({"compare", dir, file});
+  EXPECT_EQ(compare.status, ExitStatus::exited(2));
+  EXPECT_EQ(compare.err,
+            "weapon-table: " + file + ": not a directory; compare needs two game directories\n");
+  if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
+  fs::permissions(game.path(), fs::perms::all);
+  fs::permissions(game.game(), fs::perms::none);
+  PlainRunResult closed = runUnprivileged({"dump", file});
+  fs::permissions(game.game(), fs::perms::all);
+  EXPECT_EQ(closed.status, ExitStatus::exited(2));
+  EXPECT_EQ(closed.err, "weapon-table: " + file + ": Permission denied\n");
 }
 
 TEST(WeaponTableOutput, DumpsAnyFileAndServesAsAGitTextconv) {
@@ -248,16 +362,51 @@ TEST(WeaponTableNames, WorksOnNationFilesInLowerCase) {
             "weapon-table: OBMA: more than one file has this name but for case: OBma, obma\n");
 }
 
-// A demo that cannot write its files takes away what it made, so that the next try can work.
+// An entry of a nation file's name that is no regular file never hides the file in other case,
+// and without one it is an error of its own, not a missing file.
+TEST(WeaponTableNames, AnEntryThatIsNoRegularFileIsNamedAsSuch) {
+  DemoGame game;
+  fs::rename(game.game() / "OBPZ", game.game() / "obpz");
+  fs::create_directory(game.game() / "OBPZ");
+  PlainRunResult dump = runTool({"dump", game.game().string()});
+  EXPECT_EQ(dump.status, ExitStatus::exited(0)) << dump.err;
+  EXPECT_TRUE(dump.out.starts_with("number,weaponName,")) << dump.out;
+  fs::remove(game.game() / "OBMA");
+  fs::create_directory(game.game() / "OBMA");
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"diff", game.game().string()},
+        {"import", (game.path() / "mod.csv").string(), game.game().string()}}) {
+    PlainRunResult run = runTool(arguments);
+    EXPECT_EQ(run.status, ExitStatus::exited(2)) << arguments[0];
+    EXPECT_EQ(run.err, "weapon-table: OBMA: not a regular file\n") << arguments[0];
+  }
+  EXPECT_EQ(fileText(game.game() / "obpz")[RangeOfWeaponOne], 41) << "nothing was written";
+}
+
+// A demo that cannot write its files takes away what it made, the parent directories it made
+// too, so that the next try can work.
 TEST(WeaponTableDemo, TakesAwayWhatItMadeWhenItFails) {
   TempDirectory directory;
-  std::string game = (directory.path() / "game").string();
+  std::string game = (directory.path() / "mods/first/game").string();
   // Files may grow to 4 blocks of 512 bytes only; the signal that would end the tool is ignored.
   PlainRunResult run = runShell("trap '' XFSZ; ulimit -f 4; exec \"$0\" demo \"$1\"", {game});
   EXPECT_EQ(run.status, ExitStatus::exited(1));
-  EXPECT_EQ(run.err, "weapon-table: " + game + "/OBPZ: File too large\n");
-  EXPECT_FALSE(fs::exists(game));
+  EXPECT_EQ(run.err,
+            "weapon-table: " + game + "/OBPZ: File too large; demo removed what it had made\n");
+  EXPECT_FALSE(fs::exists(directory.path() / "mods"));
   EXPECT_EQ(runTool({"demo", game}).status, ExitStatus::exited(0));
+}
+
+// A nation file in other case is the game's file all the same: demo leaves it and says so.
+TEST(WeaponTableDemo, RefusesANationFileInOtherCase) {
+  TempDirectory directory;
+  writeText(directory.path() / "obma", "mine");
+  PlainRunResult run = runTool({"demo", directory.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(1));
+  EXPECT_EQ(run.err, "weapon-table: " + (directory.path() / "obma").string() +
+                         " already exists; nothing was written\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

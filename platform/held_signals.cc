@@ -1,0 +1,18 @@
+#include "platform/held_signals.h"
+
+#include <initializer_list>
+
+namespace platform {
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldSignals::~HeldSignals() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include "platform/held_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t received = 0;
+
+void count(int) {
+  received = received + 1;
+}
+
+bool blocked(int signal) {
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, signal) == 1;
+}
+
+// A signal raised while held waits, and is delivered once it is let go; the mask is as before.
+TEST(HeldSignals, DelayEndingSignalsUntilReleased) {
+  struct sigaction handler {
+  }, previous{};
+  handler.sa_handler = count;
+  sigemptyset(&handler.sa_mask);
+  ASSERT_EQ(sigaction(SIGHUP, &handler, &previous), 0);
+  received = 0;
+  {
+    HeldSignals held;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_TRUE(blocked(signal)) << signal;
+    EXPECT_FALSE(blocked(SIGUSR1));
+    raise(SIGHUP);
+    EXPECT_EQ(received, 0);
+  }
+  EXPECT_EQ(received, 1);
+  EXPECT_FALSE(blocked(SIGHUP));
+  sigaction(SIGHUP, &previous, nullptr);
+}
+
+}  // namespace
+}  // namespace platform
