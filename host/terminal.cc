@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "host/terminal_guard.h"
-#include "platform/plain_text.h"
 #include "platform/input_locale.h"
+#include "platform/plain_text.h"
 
 namespace host {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/plain_text.h"
 #include "platform/nation_file.h"
+#include "platform/plain_text.h"
 #include "table/weapon_name.h"
 
 namespace table {

@@ -1,7 +1,7 @@
 #include "render/editor_screens.h"
 
-#include "table/demo_table.h"
 #include "support/test_support.h"
+#include "table/demo_table.h"
 
 namespace render_testing {
 
