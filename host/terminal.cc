@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "host/terminal_guard.h"
-#include "platform/plain_text.h"
 #include "platform/input_locale.h"
+#include "platform/plain_text.h"
 
 namespace host {
 
@@ -169,12 +169,19 @@ Terminal::~Terminal() {
   if (started_) terminal_guard::restoreNow();
 }
 
+// Right after waitForKey has read input, the terminal has just been asked: a second poll at once
+// would find what the first found, so it is skipped once.
 bool Terminal::keyWaiting() {
-  readInput(0);
+  if (inputJustRead_) {
+    inputJustRead_ = false;
+  } else {
+    readInput(0);
+  }
   return !tooSmall_ && !keys_.empty();
 }
 
 KeyEvent Terminal::takeKey() {
+  inputJustRead_ = false;
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;
@@ -184,10 +191,12 @@ void Terminal::waitForKey() {
   while (tooSmall_ || keys_.empty()) {
     present();
     readInput(escapeWaitMilliseconds());
+    inputJustRead_ = true;
   }
 }
 
 void Terminal::discardWaitingKeys() {
+  inputJustRead_ = false;
   readInput(0);
   keys_.clear();
 }

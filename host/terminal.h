@@ -69,6 +69,7 @@ class Terminal : public platform::Keyboard {
   int rows_ = platform::ScreenRows;
   int columns_ = platform::ScreenColumns;
   bool started_ = false;
+  bool inputJustRead_ = false;  // waitForKey has just read input: keyWaiting need not poll
   bool xterm_ = false;
   termios userModes_{};
   platform::KeyDecoder decoder_;

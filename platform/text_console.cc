@@ -17,7 +17,6 @@ Cell TextConsole::cell(int row, int column) const {
   return cells_[row * ScreenColumns + column];
 }
 
-
 bool TextConsole::sameRow(const TextConsole& other, int row) const {
   auto start = cells_.begin() + row * ScreenColumns;
   return std::equal(start, start + ScreenColumns, other.cells_.begin() + row * ScreenColumns);
