@@ -182,8 +182,12 @@ bool Terminal::keyWaiting() {
 
 KeyEvent Terminal::takeKey() {
   inputJustRead_ = false;
-  KeyEvent key = keys_.front();
-  keys_.pop_front();
+  KeyEvent key = keys_[keysTaken_++];
+  // Once every key is taken the buffer empties, keeping its memory for the next keys.
+  if (keysTaken_ == keys_.size()) {
+    keys_.clear();
+    keysTaken_ = 0;
+  }
   return key;
 }
 
@@ -199,6 +203,7 @@ void Terminal::discardWaitingKeys() {
   inputJustRead_ = false;
   readInput(0);
   keys_.clear();
+  keysTaken_ = 0;
 }
 
 void Terminal::beep() {
@@ -246,6 +251,8 @@ void Terminal::decode(const unsigned char* bytes, std::size_t count) {
   if (tooSmall_) {
     takeKeysWhileTooSmall();
   } else {
+    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(keysTaken_));
+    keysTaken_ = 0;
     keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   }
   decoded_.clear();
