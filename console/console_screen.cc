@@ -38,6 +38,16 @@ void ConsoleScreen::setColour(std::int16_t foreground, std::int16_t background) 
 // Each character is stored in its cell directly, so control bytes show as glyphs.
 void ConsoleScreen::writeText(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  if (text.empty()) return;
+  // Text that ends before the last column of an on-screen row neither wraps nor scrolls: it is
+  // stored as one run, and the cursor lands just after it, as cell by cell.
+  std::size_t end = column_ + text.size();
+  if (row_ < platform::ScreenRows && end < lineWidth_ && end <= platform::ScreenColumns) {
+    console_.storeRun(row_, column_, text, attribute_);
+    column_ = static_cast<std::uint8_t>(end);
+    console_.moveCursor(row_, column_);
+    return;
+  }
   int row = row_;
   int column = column_;
   for (char character : text) {

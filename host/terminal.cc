@@ -169,14 +169,25 @@ Terminal::~Terminal() {
   if (started_) terminal_guard::restoreNow();
 }
 
+// Right after waitForKey has read input, the terminal has just been asked: a second poll at once
+// would find what the first found, so it is skipped once.
 bool Terminal::keyWaiting() {
-  readInput(0);
+  if (inputJustRead_) {
+    inputJustRead_ = false;
+  } else {
+    readInput(0);
+  }
   return !tooSmall_ && !keys_.empty();
 }
 
 KeyEvent Terminal::takeKey() {
-  KeyEvent key = keys_.front();
-  keys_.pop_front();
+  inputJustRead_ = false;
+  KeyEvent key = keys_[keysTaken_++];
+  // Once every key is taken the buffer empties, keeping its memory for the next keys.
+  if (keysTaken_ == keys_.size()) {
+    keys_.clear();
+    keysTaken_ = 0;
+  }
   return key;
 }
 
@@ -184,12 +195,15 @@ void Terminal::waitForKey() {
   while (tooSmall_ || keys_.empty()) {
     present();
     readInput(escapeWaitMilliseconds());
+    inputJustRead_ = true;
   }
 }
 
 void Terminal::discardWaitingKeys() {
+  inputJustRead_ = false;
   readInput(0);
   keys_.clear();
+  keysTaken_ = 0;
 }
 
 void Terminal::beep() {
@@ -237,6 +251,8 @@ void Terminal::decode(const unsigned char* bytes, std::size_t count) {
   if (tooSmall_) {
     takeKeysWhileTooSmall();
   } else {
+    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(keysTaken_));
+    keysTaken_ = 0;
     keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
   }
   decoded_.clear();

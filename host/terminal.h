@@ -3,7 +3,6 @@
 #include <termios.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,12 +68,14 @@ class Terminal : public platform::Keyboard {
   int rows_ = platform::ScreenRows;
   int columns_ = platform::ScreenColumns;
   bool started_ = false;
+  bool inputJustRead_ = false;  // waitForKey has just read input: keyWaiting need not poll
   bool xterm_ = false;
   termios userModes_{};
   platform::KeyDecoder decoder_;
   int escapeWait_ = platform::EscapeTimeoutMilliseconds;
   std::chrono::steady_clock::time_point escapeDeadline_;
-  std::deque<platform::KeyEvent> keys_;
+  std::vector<platform::KeyEvent> keys_;  // the type-ahead buffer, from keysTaken_ on
+  std::size_t keysTaken_ = 0;
   std::vector<platform::KeyEvent> decoded_;
   std::string frame_;
   std::string userRendition_;  // the terminal's own sgr0, for the leave

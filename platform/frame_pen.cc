@@ -29,23 +29,41 @@ std::size_t changeCost(const TerminalCaps& caps, const TerminalStyle& now,
 
 }  // namespace
 
+namespace {
+
+BlankLooks buildBlankLooks(ColourDepth depth) {
+  BlankLooks built;
+  for (int byte = 0; byte < 256; ++byte) {
+    TerminalStyle style = terminalStyle(static_cast<std::uint8_t>(byte), depth);
+    std::uint64_t foreground = style.reverse ? static_cast<std::uint32_t>(style.foreground) : 0;
+    built[byte] = static_cast<std::uint32_t>(style.background) | foreground << 24 |
+                  std::uint64_t{style.blink} << 56 | std::uint64_t{style.reverse} << 57;
+  }
+  return built;
+}
+
+}  // namespace
+
+// Each depth's table is built the first time it is asked for: a run draws at one depth only.
 const BlankLooks& blankLooks(ColourDepth depth) {
-  using Looks = std::array<BlankLooks, 4>;
-  static const Looks looks = [] {
-    Looks built;
-    for (int depthIndex = 0; depthIndex < 4; ++depthIndex) {
-      for (int byte = 0; byte < 256; ++byte) {
-        TerminalStyle style =
-            terminalStyle(static_cast<std::uint8_t>(byte), static_cast<ColourDepth>(depthIndex));
-        std::uint64_t foreground = style.reverse ? static_cast<std::uint32_t>(style.foreground) : 0;
-        built[depthIndex][byte] = static_cast<std::uint32_t>(style.background) | foreground << 24 |
-                                  std::uint64_t{style.blink} << 56 |
-                                  std::uint64_t{style.reverse} << 57;
-      }
+  switch (depth) {
+    case ColourDepth::Monochrome: {
+      static const BlankLooks looks = buildBlankLooks(ColourDepth::Monochrome);
+      return looks;
     }
-    return built;
-  }();
-  return looks[static_cast<int>(depth) & 3];
+    case ColourDepth::Eight: {
+      static const BlankLooks looks = buildBlankLooks(ColourDepth::Eight);
+      return looks;
+    }
+    case ColourDepth::Sixteen: {
+      static const BlankLooks looks = buildBlankLooks(ColourDepth::Sixteen);
+      return looks;
+    }
+    case ColourDepth::Direct:
+      break;
+  }
+  static const BlankLooks looks = buildBlankLooks(ColourDepth::Direct);
+  return looks;
 }
 
 const GlyphTable& utf8Glyphs() {

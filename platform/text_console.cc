@@ -17,11 +17,6 @@ Cell TextConsole::cell(int row, int column) const {
   return cells_[row * ScreenColumns + column];
 }
 
-void TextConsole::storeCell(int row, int column, std::uint8_t glyph, std::uint8_t attribute) {
-  if (!onScreen(row, column)) return;
-  cells_[row * ScreenColumns + column] = Cell{glyph, attribute};
-}
-
 bool TextConsole::sameRow(const TextConsole& other, int row) const {
   auto start = cells_.begin() + row * ScreenColumns;
   return std::equal(start, start + ScreenColumns, other.cells_.begin() + row * ScreenColumns);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The PC's 80x25 colour text console as plain memory: cells of a code page 437 byte and an
 // attribute byte, and a visible cursor. No I/O: the terminal host shows it, tests read it.
@@ -32,8 +33,17 @@ class TextConsole {
   // The cell at (row, column); a position off the screen reads as a blank cell.
   Cell cell(int row, int column) const;
   // Stores a glyph and attribute without moving the cursor; a position off the screen is ignored.
-  void storeCell(int row, int column, std::uint8_t glyph, std::uint8_t attribute);
+  void storeCell(int row, int column, std::uint8_t glyph, std::uint8_t attribute) {
+    if (row < 0 || row >= ScreenRows || column < 0 || column >= ScreenColumns) return;
+    cells_[static_cast<std::size_t>(row) * ScreenColumns + column] = Cell{glyph, attribute};
+  }
 
+  // Stores the bytes of a text from (row, column) on in one attribute, without moving the
+  // cursor; the whole run must lie within one row on the screen.
+  void storeRun(int row, int column, std::string_view text, std::uint8_t attribute) {
+    Cell* cell = &cells_[static_cast<std::size_t>(row) * ScreenColumns + column];
+    for (char glyph : text) *cell++ = Cell{static_cast<std::uint8_t>(glyph), attribute};
+  }
   // Moves the visible cursor; positions off the screen are kept as given (the PC does no check)
   // and shown clamped to the screen.
   void moveCursor(int row, int column) { cursor_ = {row, column}; }
