@@ -15,13 +15,9 @@ int lastError() {
   return errno != 0 ? errno : EIO;
 }
 
-// 0 when the file reaches to `end`, the end of the field, FileTooShort when it does not, or the
-// error of a size that cannot be known.
+// 0 when the file reaches to `end`, the end of the field, FileTooShort when it does not.
 int roomFor(const platform::NationFile& file, std::int64_t end) {
-  errno = 0;
-  std::optional<std::int64_t> size = file.size();
-  if (!size) return lastError();
-  return *size >= end ? 0 : FileTooShort;
+  return file.sizeWhenOpened() >= end ? 0 : FileTooShort;
 }
 
 // Writes the bytes into one nation file, opened for this write alone and closed again. Gives the

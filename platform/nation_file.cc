@@ -67,8 +67,8 @@ std::optional<NationFile> NationFile::openExistingForReading(const std::string& 
 }
 
 std::optional<NationFile> NationFile::openRegular(const std::string& given, int accessMode) {
-  // Look before opening so that a device is never opened at all; O_NONBLOCK keeps a pipe
-  // swapped in between from blocking the open, and fstat confirms what was opened.
+  // The lookup takes only regular files, so a device is never opened at all; O_NONBLOCK keeps
+  // a pipe swapped in since from blocking the open, and fstat confirms what was opened.
   NationFileMatch match = findNationFile(given);
   std::string name = match.path;
   if (name.empty()) {
@@ -76,11 +76,6 @@ std::optional<NationFile> NationFile::openRegular(const std::string& given, int 
     return std::nullopt;
   }
   struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return std::nullopt;
-  if (!S_ISREG(info.st_mode)) {
-    errno = EISDIR;
-    return std::nullopt;
-  }
   int fd = -1;
   do {
     fd = ::open(name.c_str(), accessMode | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -100,13 +95,14 @@ std::optional<NationFile> NationFile::openRegular(const std::string& given, int 
     errno = EACCES;
     return std::nullopt;
   }
-  return NationFile(fd);
+  return NationFile(fd, info.st_size);
 }
 
 NationFile& NationFile::operator=(NationFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    size_ = other.size_;
     other.fd_ = -1;
   }
   return *this;
@@ -136,12 +132,6 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
     done += static_cast<std::size_t>(count);
   }
   return true;
-}
-
-std::optional<std::int64_t> NationFile::size() const {
-  struct stat info {};
-  if (fstat(fd_, &info) != 0) return std::nullopt;
-  return info.st_size;
 }
 
 bool NationFile::lockExclusive() const {

@@ -39,7 +39,7 @@ class NationFile {
   // The same for reading only, for looking at files that may be write-protected.
   static std::optional<NationFile> openExistingForReading(const std::string& name);
 
-  NationFile(NationFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  NationFile(NationFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
   NationFile& operator=(NationFile&& other) noexcept;
   NationFile(const NationFile&) = delete;
   NationFile& operator=(const NationFile&) = delete;
@@ -50,8 +50,8 @@ class NationFile {
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
   // Writes all bytes at an absolute offset; false (with errno set) if any byte was not written.
   bool writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
-  // The file's size in bytes, from fstat; nullopt (with errno set) when the system cannot tell.
-  std::optional<std::int64_t> size() const;
+  // The file's size in bytes as the open found it (the open's own fstat, so no further call).
+  std::int64_t sizeWhenOpened() const { return size_; }
   // Takes an exclusive advisory lock (flock) on the file, waiting while another process holds
   // one; false with errno set if the system refuses. The lock ends when the file is closed.
   bool lockExclusive() const;
@@ -63,9 +63,10 @@ class NationFile {
   bool close();
 
  private:
-  explicit NationFile(int fd) : fd_(fd) {}
+  NationFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
   static std::optional<NationFile> openRegular(const std::string& name, int accessMode);
   int fd_ = -1;
+  std::int64_t size_ = 0;
 };
 
 // The file operations an edit is written with. The editor and the companion tool use this class
