@@ -37,7 +37,8 @@ TEST(ImportTableRows, TellsJsonFromCsvByTheFirstCharacter) {
 }
 
 TEST(ImportTableRows, RefusesUtf16WithoutAByteOrderMarkWithAHint) {
-  for (std::string text : {std::string("n\0u\0m\0\n\0", 8), std::string("\0n\0u\0m\0\n", 8)}) {
+  for (const std::string& text :
+       {std::string("n\0u\0m\0\n\0", 8), std::string("\0n\0u\0m\0\n", 8)}) {
     RowsRead read = readTableRows(text);
     EXPECT_EQ(read.errors, std::vector<std::string>{"line 1: this looks like UTF-16 without a byte "
                                                     "order mark: save the file as UTF-8, or as "
