@@ -8,6 +8,7 @@ std::optional<FieldChange> changeTo(const NationTables& tables, int weapon, int 
                                     const FieldValue& value) {
   std::vector<FileValue> values = fileValues(tables, weapon, field);
   FieldChange change{weapon, field, value, {}, false};
+  change.before.reserve(values.size());
   std::copy_if(values.begin(), values.end(), std::back_inserter(change.before),
                [&](const FileValue& each) { return each.value != value; });
   if (change.before.empty()) return std::nullopt;
