@@ -32,11 +32,6 @@ constexpr const char* RestoreAltSendsEscape = "\x1b[?1036r";
 constexpr std::uint8_t QuitCharacter = 'q';
 constexpr std::uint8_t BreakCharacter = 3;
 
-std::uint8_t eraseByteOf(const termios& modes) {
-  cc_t erase = modes.c_cc[VERASE];
-  return erase == 8 ? 8 : 127;
-}
-
 bool isDirectory(const std::string& path) {
   struct stat status {};
   return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -107,7 +102,10 @@ bool Terminal::start(std::string& error) {
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
   adaptCaps();
-  platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByteOf(userModes_));
+  // Terminals whose Backspace sends ^H on a tty set up for 127 (vt220, PuTTY so set) are told
+  // apart by the entry's kbs.
+  std::uint8_t eraseByte = eraseByteOf(profile_.strings, userModes_.c_cc[VERASE]);
+  platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByte);
   decoder_ = platform::KeyDecoder(settings);
   escapeWait_ = settings.escapeWaitMilliseconds;
   armGuard();

@@ -121,6 +121,7 @@ TerminalProfile readProfile(bool utf8) {
   strings.keypadOff = stringOf("rmkx");
   strings.cursorNormal = stringOf("cnorm");
   strings.bell = stringOf("bel");
+  strings.backspaceKey = stringOf("kbs");
   return profile;
 }
 
@@ -146,6 +147,13 @@ std::optional<TerminalProfile> loadTerminalProfile(const std::string& term, bool
   return profile;
 }
 
+std::uint8_t eraseByteOf(const HostStrings& strings, cc_t ttyErase) {
+  if (strings.backspaceKey == "\b") return 8;
+  if (strings.backspaceKey == "\x7f") return 127;
+  return ttyErase == 8 ? 8 : 127;
+}
+
+// No backspaceKey: with no entry to go by, the tty's erase byte says what Backspace sends.
 TerminalProfile builtInProfile(bool utf8) {
   TerminalProfile profile;
   profile.caps = platform::xtermProfile(utf8);

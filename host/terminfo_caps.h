@@ -1,5 +1,8 @@
 #pragma once
 
+#include <termios.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +21,7 @@ struct HostStrings {
   std::string keypadOff;     // rmkx
   std::string cursorNormal;  // cnorm
   std::string bell;          // bel
+  std::string backspaceKey;  // kbs: what the Backspace key sends
 };
 
 struct TerminalProfile {
@@ -29,6 +33,10 @@ struct TerminalProfile {
 // there is no entry or the terminal cannot place the cursor (no cup).
 std::optional<TerminalProfile> loadTerminalProfile(const std::string& term, bool utf8,
                                                    std::string& error);
+
+// The byte that Backspace sends: the entry's kbs when it is the single byte 8 or 127, else the
+// tty's erase character (127 unless that is 8). Cannot fail.
+std::uint8_t eraseByteOf(const HostStrings& strings, cc_t ttyErase);
 
 // The built-in xterm-compatible profile, for a host without a terminfo database.
 TerminalProfile builtInProfile(bool utf8);

@@ -69,6 +69,36 @@ TEST(TerminfoCaps, TheBuiltInProfileIsXterm256colorsOwn) {
   EXPECT_EQ(loaded->strings.cursorNormal, built.strings.cursorNormal);
 }
 
+// vt220's Backspace sends ^H and xterm's ^?, whatever the tty's erase character; an entry
+// without a single-byte kbs leaves it to the tty.
+TEST(TerminfoCaps, TheEraseByteIsTheEntrysBackspaceKey) {
+  struct Case {
+    std::string term;
+    cc_t ttyErase;
+    std::uint8_t erase;
+  };
+  const Case cases[] = {{"vt220", 127, 8},
+                        {"vt220", 8, 8},
+                        {"xterm-256color", 8, 127},
+                        {"xterm-256color", 127, 127},
+                        {"", 8, 8},
+                        {"", 127, 127},
+                        {"", 21, 127}};
+  for (const Case& c : cases) {
+    std::string error;
+    HostStrings strings;
+    if (!c.term.empty()) {
+      std::optional<TerminalProfile> profile = loadTerminalProfile(c.term, true, error);
+      ASSERT_TRUE(profile.has_value()) << error;
+      strings = profile->strings;
+    }
+    EXPECT_EQ(eraseByteOf(strings, c.ttyErase), c.erase) << c.term << " " << int{c.ttyErase};
+  }
+  HostStrings twoBytes;
+  twoBytes.backspaceKey = "\x1b\x7f";
+  EXPECT_EQ(eraseByteOf(twoBytes, 8), 8);
+}
+
 TEST(TerminfoCaps, RefusesTypesWithoutAnEntryOrCursorAddressing) {
   struct Case {
     std::string term;

@@ -163,6 +163,24 @@ TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
   EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
 }
 
+// vt220's Backspace sends ^H while the pty's erase character is 127: it still takes back a
+// character at a prompt.
+TEST(BackspaceTest, ControlHErasesAtTheNamePromptOfAVt220) {
+  SessionOptions options = editorOptions();
+  options.term = "vt220";
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(startOnNumberedWeapons(terminal));
+  NationGame expected = NationGame::of(terminal.gameDirectory().path());
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+  ASSERT_TRUE(typeAtPrompt(terminal, "a", "ABC\b\bX\r"));
+  ASSERT_TRUE(
+      waitForScreen(terminal, weaponScreen(2, "AX", numberedWeaponValues(2)), WeaponScreenCursor));
+  EXPECT_TRUE(quits(terminal));
+  expected.expect(NameOfWeaponTwo, storedName("AX"));
+  EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
+}
+
 // A game whose files are write-protected, and the edit each file then takes.
 struct ReadOnlyCase {
   const char* name;
