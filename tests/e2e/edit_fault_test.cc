@@ -97,6 +97,10 @@ struct HeldSignal {
   int number;
 };
 
+void PrintTo(const HeldSignal& signal, std::ostream* out) {
+  *out << "SIG" << signal.name;
+}
+
 class EditSignalTest : public ::testing::TestWithParam<HeldSignal> {};
 
 TEST_P(EditSignalTest, AnEndingSignalWaitsUntilTheEditIsInEveryFile) {
