@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,25 +31,14 @@ constexpr const char* RestoreAltSendsEscape = "\x1b[?1036r";
 constexpr std::uint8_t QuitCharacter = 'q';
 constexpr std::uint8_t BreakCharacter = 3;
 
-std::uint8_t eraseByteOf(const termios& modes) {
-  cc_t erase = modes.c_cc[VERASE];
-  return erase == 8 ? 8 : 127;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The directories of a colon-separated list; an empty entry stands for the system's own.
-bool anyDirectoryIn(std::string_view list) {
+// The entries of a colon-separated list; an empty one stands for the system's directories.
+void addDirectories(std::string_view list, std::vector<std::string>& directories) {
   while (!list.empty()) {
     std::size_t colon = list.find(':');
-    if (isDirectory(std::string(list.substr(0, colon)))) return true;
+    directories.emplace_back(list.substr(0, colon));
     if (colon == std::string_view::npos) break;
     list.remove_prefix(colon + 1);
   }
-  return false;
 }
 
 // The program's modes, made from the user's: raw input, no echo, output as it is written.
@@ -77,14 +65,14 @@ termios rawModes(const termios& userModes) {
 
 }  // namespace
 
-bool terminfoDatabaseExists() {
-  const char* terminfo = std::getenv("TERMINFO");
-  const char* dirs = std::getenv("TERMINFO_DIRS");
-  const char* home = std::getenv("HOME");
-  if (terminfo != nullptr && isDirectory(terminfo)) return true;
-  if (dirs != nullptr && anyDirectoryIn(dirs)) return true;
-  if (home != nullptr && isDirectory(std::string(home) + "/.terminfo")) return true;
-  return anyDirectoryIn("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo");
+std::vector<std::string> terminfoDirectories() {
+  std::vector<std::string> directories;
+  if (const char* terminfo = std::getenv("TERMINFO")) directories.emplace_back(terminfo);
+  if (const char* home = std::getenv("HOME"))
+    directories.push_back(std::string(home) + "/.terminfo");
+  if (const char* dirs = std::getenv("TERMINFO_DIRS")) addDirectories(dirs, directories);
+  addDirectories("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo", directories);
+  return directories;
 }
 
 Terminal::Terminal(platform::TextConsole& console) : console_(console) {}
@@ -107,7 +95,10 @@ bool Terminal::start(std::string& error) {
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
   adaptCaps();
-  platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByteOf(userModes_));
+  // Terminals whose Backspace sends ^H on a tty set up for 127 (vt220, PuTTY so set) are told
+  // apart by the entry's kbs.
+  std::uint8_t eraseByte = eraseByteOf(profile_.strings, userModes_.c_cc[VERASE]);
+  platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByte);
   decoder_ = platform::KeyDecoder(settings);
   escapeWait_ = settings.escapeWaitMilliseconds;
   armGuard();
@@ -117,7 +108,7 @@ bool Terminal::start(std::string& error) {
 }
 
 // Only the character set is taken from the user's locale; messages stay as they are. The
-// terminal's entry comes from terminfo; a host with no terminfo database at all gets the
+// terminal's entry comes from terminfo; a host with no terminfo entries at all gets the
 // built-in xterm-compatible profile, but where there is a database a type it lacks is refused,
 // since guessing would draw garbage on a terminal that is not xterm-like.
 bool Terminal::loadProfile(std::string& error) {
@@ -126,13 +117,10 @@ bool Terminal::loadProfile(std::string& error) {
   const char* term = std::getenv("TERM");
   std::string name = term != nullptr ? term : "";
   xterm_ = name.compare(0, 5, "xterm") == 0;
-  if (!name.empty() && name != "dumb" && !terminfoDatabaseExists()) {
-    profile_ = builtInProfile(utf8);
-    return true;
-  }
-  std::optional<TerminalProfile> loaded = loadTerminalProfile(name, utf8, error);
-  if (!loaded) return false;
-  profile_ = std::move(*loaded);
+  std::optional<TerminalProfile> chosen =
+      chooseTerminalProfile(name, utf8, terminfoDirectories(), error);
+  if (!chosen) return false;
+  profile_ = std::move(*chosen);
   return true;
 }
 

@@ -81,8 +81,8 @@ class Terminal : public platform::Keyboard {
   std::string userRendition_;  // the terminal's own sgr0, for the leave
 };
 
-// Whether a terminfo database is there at all: a directory named by TERMINFO or TERMINFO_DIRS,
-// ~/.terminfo, or one of the system's. Without one the built-in profile is used.
-bool terminfoDatabaseExists();
+// The directories where terminfo looks for entries: TERMINFO, ~/.terminfo, those of
+// TERMINFO_DIRS, and the system's. Cannot fail.
+std::vector<std::string> terminfoDirectories();
 
 }  // namespace host

@@ -39,6 +39,9 @@ std::array<char, 16384> alternateStack;
 constexpr std::array<int, 20> EndingSignals = {
     SIGTERM, SIGHUP,    SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
     SIGXCPU, SIGSTKFLT, SIGPWR, SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGSYS};
+// The crash signals among them: a fault of the program's own, handled whatever the parent set.
+constexpr std::array<int, 7> CrashSignals = {SIGTRAP, SIGSEGV, SIGBUS, SIGFPE,
+                                             SIGILL,  SIGABRT, SIGSYS};
 // The others the program handles: a stop, a continue and a resize.
 constexpr std::array<int, 3> FollowedSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -160,6 +163,21 @@ void onResize(int) {
   wake();
 }
 
+bool ignoredAtEntry(int signalNumber) {
+  struct sigaction current {};
+  return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// A signal the parent ignored (nohup, a shell's background job) stays ignored: the user asked
+// for it to be. SIGHUP included: a terminal that closes ends the input, and the end of input
+// ends the program without any signal.
+void installEndingHandler(int signalNumber) {
+  bool crash =
+      std::find(CrashSignals.begin(), CrashSignals.end(), signalNumber) != CrashSignals.end();
+  if (!crash && ignoredAtEntry(signalNumber)) return;
+  install(signalNumber, onEndingSignal, SA_ONSTACK);
+}
+
 std::size_t copyInto(std::array<char, 256>& target, const std::string& text) {
   std::size_t length = std::min(text.size(), target.size());
   std::memcpy(target.data(), text.data(), length);
@@ -194,7 +212,7 @@ void installSignalHandlers() {
   stack.ss_sp = alternateStack.data();
   stack.ss_size = alternateStack.size();
   sigaltstack(&stack, nullptr);
-  for (int signalNumber : EndingSignals) install(signalNumber, onEndingSignal, SA_ONSTACK);
+  for (int signalNumber : EndingSignals) installEndingHandler(signalNumber);
   install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);

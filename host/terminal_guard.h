@@ -20,7 +20,8 @@ struct Modes {
 };
 
 // Sets the signal mask and installs the handlers: every signal whose default action ends the
-// process restores the terminal and then ends the program by the same signal; SIGXFSZ is
+// process restores the terminal and then ends the program by the same signal, except that one
+// ignored at entry other than a crash signal stays ignored; SIGXFSZ is
 // ignored, so that a write beyond the file-size limit fails with EFBIG; SIGTSTP restores the
 // terminal, stops, and on continuing takes the program's modes back and asks for a repaint;
 // SIGCONT asks for a repaint and SIGWINCH for a resize. Unblocks all of these, whatever the

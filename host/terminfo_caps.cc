@@ -1,5 +1,7 @@
 #include "host/terminfo_caps.h"
 
+#include <dirent.h>
+
 #include <string_view>
 
 #include "platform/plain_text.h"
@@ -121,6 +123,7 @@ TerminalProfile readProfile(bool utf8) {
   strings.keypadOff = stringOf("rmkx");
   strings.cursorNormal = stringOf("cnorm");
   strings.bell = stringOf("bel");
+  strings.backspaceKey = stringOf("kbs");
   return profile;
 }
 
@@ -146,6 +149,59 @@ std::optional<TerminalProfile> loadTerminalProfile(const std::string& term, bool
   return profile;
 }
 
+namespace {
+
+// The names in a directory but . and ..; none for one that cannot be read.
+std::vector<std::string> namesIn(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) return names;
+  while (dirent* entry = readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(directory);
+  return names;
+}
+
+// A database's entries sit in its subdirectories; files beside them (a README) are none.
+bool databaseHasEntries(const std::string& path) {
+  for (const std::string& name : namesIn(path)) {
+    if (!namesIn(path + "/" + name).empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool terminfoEntriesIn(const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    if (!directory.empty() && databaseHasEntries(directory)) return true;
+  }
+  return false;
+}
+
+std::optional<TerminalProfile> chooseTerminalProfile(const std::string& term, bool utf8,
+                                                     const std::vector<std::string>& directories,
+                                                     std::string& error) {
+  if (term.empty()) {
+    error = "weapon-editor: TERM is not set; set it to the type of this terminal";
+    return std::nullopt;
+  }
+  std::optional<TerminalProfile> loaded = loadTerminalProfile(term, utf8, error);
+  if (loaded || term == "dumb" || terminfoEntriesIn(directories)) return loaded;
+  // A host without any terminfo entry: most terminals today understand xterm's sequences.
+  error.clear();
+  return builtInProfile(utf8);
+}
+
+std::uint8_t eraseByteOf(const HostStrings& strings, cc_t ttyErase) {
+  if (strings.backspaceKey == "\b") return 8;
+  if (strings.backspaceKey == "\x7f") return 127;
+  return ttyErase == 8 ? 8 : 127;
+}
+
+// No backspaceKey: with no entry to go by, the tty's erase byte says what Backspace sends.
 TerminalProfile builtInProfile(bool utf8) {
   TerminalProfile profile;
   profile.caps = platform::xtermProfile(utf8);

@@ -1,6 +1,10 @@
 #include "host/terminfo_caps.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace host {
 namespace {
@@ -69,6 +73,36 @@ TEST(TerminfoCaps, TheBuiltInProfileIsXterm256colorsOwn) {
   EXPECT_EQ(loaded->strings.cursorNormal, built.strings.cursorNormal);
 }
 
+// vt220's Backspace sends ^H and xterm's ^?, whatever the tty's erase character; an entry
+// without a single-byte kbs leaves it to the tty.
+TEST(TerminfoCaps, TheEraseByteIsTheEntrysBackspaceKey) {
+  struct Case {
+    std::string term;
+    cc_t ttyErase;
+    std::uint8_t erase;
+  };
+  const Case cases[] = {{"vt220", 127, 8},
+                        {"vt220", 8, 8},
+                        {"xterm-256color", 8, 127},
+                        {"xterm-256color", 127, 127},
+                        {"", 8, 8},
+                        {"", 127, 127},
+                        {"", 21, 127}};
+  for (const Case& c : cases) {
+    std::string error;
+    HostStrings strings;
+    if (!c.term.empty()) {
+      std::optional<TerminalProfile> profile = loadTerminalProfile(c.term, true, error);
+      ASSERT_TRUE(profile.has_value()) << error;
+      strings = profile->strings;
+    }
+    EXPECT_EQ(eraseByteOf(strings, c.ttyErase), c.erase) << c.term << " " << int{c.ttyErase};
+  }
+  HostStrings twoBytes;
+  twoBytes.backspaceKey = "\x1b\x7f";
+  EXPECT_EQ(eraseByteOf(twoBytes, 8), 8);
+}
+
 TEST(TerminfoCaps, RefusesTypesWithoutAnEntryOrCursorAddressing) {
   struct Case {
     std::string term;
@@ -92,6 +126,75 @@ TEST(TerminfoCaps, RefusesTypesWithoutAnEntryOrCursorAddressing) {
     std::string error;
     EXPECT_FALSE(loadTerminalProfile(c.term, true, error).has_value()) << c.term;
     EXPECT_EQ(error, c.message);
+  }
+}
+
+// A directory made for one test and removed after it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "terminfo-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(TerminfoCaps, ADatabaseHasEntriesOnlyInItsSubdirectories) {
+  ScratchDirectory database;
+  ASSERT_FALSE(database.path().empty());
+  EXPECT_FALSE(terminfoEntriesIn({database.path() + "/missing", ""}));
+  EXPECT_FALSE(terminfoEntriesIn({database.path()}));
+  std::ofstream(database.path() + "/README") << "no entries here\n";
+  std::filesystem::create_directory(database.path() + "/x");
+  EXPECT_FALSE(terminfoEntriesIn({database.path()})) << "a README and an empty letter";
+  std::ofstream(database.path() + "/x/xterm") << "entry";
+  EXPECT_TRUE(terminfoEntriesIn({database.path() + "/missing", database.path()}));
+}
+
+// With no entries anywhere any type but "dumb" runs on the built-in profile; where a database
+// has entries a type it lacks is still refused; an empty TERM is named as not set.
+TEST(TerminfoCaps, TheBuiltInProfileServesOnlyAHostWithoutEntries) {
+  ScratchDirectory empty;
+  ASSERT_FALSE(empty.path().empty());
+  const std::vector<std::string> none = {empty.path()};
+  const std::vector<std::string> system = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
+                                           "/usr/lib/terminfo"};
+  const TerminalProfile built = builtInProfile(true);
+  std::string error;
+  std::optional<TerminalProfile> chosen =
+      chooseTerminalProfile("no-such-terminal", true, none, error);
+  ASSERT_TRUE(chosen.has_value()) << error;
+  EXPECT_EQ(chosen->caps.cursorAddress, built.caps.cursorAddress);
+  EXPECT_EQ(chosen->strings.enterScreen, built.strings.enterScreen);
+  EXPECT_EQ(error, "");
+  chosen = chooseTerminalProfile("vt100", true, none, error);
+  ASSERT_TRUE(chosen.has_value()) << "an entry that is found is used: " << error;
+  EXPECT_EQ(chosen->strings.enterScreen, "");
+  struct Refusal {
+    std::string term;
+    std::vector<std::string> directories;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"no-such-terminal", system,
+       "weapon-editor: cannot use the terminal type \"no-such-terminal\"; set TERM to the type "
+       "of this terminal"},
+      {"", none, "weapon-editor: TERM is not set; set it to the type of this terminal"},
+      {"", system, "weapon-editor: TERM is not set; set it to the type of this terminal"},
+      {"dumb", none,
+       "weapon-editor: the terminal type \"dumb\" cannot place the cursor; set TERM to the "
+       "type of this terminal"},
+  };
+  for (const Refusal& r : refusals) {
+    EXPECT_FALSE(chooseTerminalProfile(r.term, true, r.directories, error).has_value()) << r.term;
+    EXPECT_EQ(error, r.message);
   }
 }
 

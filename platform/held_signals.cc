@@ -1,13 +1,11 @@
 #include "platform/held_signals.h"
 
-#include <initializer_list>
-
 namespace platform {
 
 HeldSignals::HeldSignals() {
   sigset_t held;
   sigemptyset(&held);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&held, signal);
+  for (int signal : HeldSignalNumbers) sigaddset(&held, signal);
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

@@ -29,8 +29,15 @@ TEST(HeldSignals, DelayEndingSignalsUntilReleased) {
   received = 0;
   {
     HeldSignals held;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) EXPECT_TRUE(blocked(signal)) << signal;
-    EXPECT_FALSE(blocked(SIGUSR1));
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                       SIGVTALRM, SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR}) {
+      EXPECT_TRUE(blocked(signal)) << signal;
+    }
+    // The crash signals stay open: blocking one that a real fault raises is undefined.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
+      EXPECT_FALSE(blocked(signal)) << signal;
+    }
+    EXPECT_FALSE(blocked(SIGWINCH));
     raise(SIGHUP);
     EXPECT_EQ(received, 0);
   }

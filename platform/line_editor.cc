@@ -10,6 +10,10 @@ constexpr std::uint8_t BreakCharacter = 3;
 constexpr std::uint8_t BackspaceCharacter = 8;
 constexpr std::uint8_t EnterCharacter = 13;
 constexpr std::uint8_t EscapeCharacter = 27;
+// The PC's Ctrl+Backspace: what the terminal's other erase byte (8 or 127) is decoded as.
+constexpr std::uint8_t CtrlBackspaceCharacter = 127;
+// Alt+Esc, a key without a character: what two Escs that arrive together are decoded as.
+constexpr std::uint8_t AltEscapeScanCode = 1;
 
 KeyEvent nextKey(Keyboard& keyboard) {
   while (!keyboard.keyWaiting()) keyboard.waitForKey();
@@ -64,13 +68,17 @@ std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
       continue;
     }
     if (character == BreakCharacter) keyboard.breakProgram();
-    // Esc is the way out of a prompt that was opened by mistake: nothing typed is kept.
+    // Esc is the way out of a prompt that was opened by mistake: nothing typed is kept. Two Escs
+    // pressed quickly reach the program as Alt+Esc, which leaves the prompt as well.
     if (character == EscapeCharacter) return std::nullopt;
+    if (character == 0 && key.scanCode == AltEscapeScanCode) return std::nullopt;
     if (character == EnterCharacter) {
       console.teletype(13);
       return line;
     }
-    if (character == BackspaceCharacter) {
+    // Either Backspace erases: terminals send 8 or 127 for it, and the one that is not the
+    // terminal's erase byte comes as Ctrl+Backspace.
+    if (character == BackspaceCharacter || character == CtrlBackspaceCharacter) {
       if (!line.empty()) {
         line.pop_back();
         eraseEcho(console);

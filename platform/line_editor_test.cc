@@ -17,6 +17,8 @@ constexpr KeyEvent Enter = characterKey(13);
 constexpr KeyEvent Backspace = characterKey(8);
 constexpr KeyEvent CtrlC = characterKey(3);
 constexpr KeyEvent Esc = characterKey(27);
+constexpr KeyEvent AltEsc = scanKey(1);
+constexpr KeyEvent CtrlBackspace = characterKey(127);
 
 class LineEditorTest : public ::testing::Test {
  protected:
@@ -63,14 +65,20 @@ TEST_F(LineEditorTest, BackspaceAfterARefusalMakesRoomAgain) {
   EXPECT_EQ(keyboard_.beeps, 3);
 }
 
+// Ctrl+Backspace is how the terminal's other erase byte arrives (8 where the tty's is 127, or
+// the reverse): it erases too, so that either byte takes back a character.
 TEST_F(LineEditorTest, BackspaceTakesBackTheLastCharacterAndItsEcho) {
-  console_.moveCursor(4, 1);
-  keyboard_.type("abc");
-  keyboard_.type({Backspace, Backspace});
-  keyboard_.type("d\r");
-  EXPECT_EQ(readLine(console_, keyboard_), "ad");
-  EXPECT_EQ(rowText(console_, 4), " ad");
-  EXPECT_EQ(keyboard_.beeps, 0);
+  for (KeyEvent erase : {Backspace, CtrlBackspace}) {
+    TextConsole console;
+    ScriptedKeyboard keyboard;
+    console.moveCursor(4, 1);
+    keyboard.type("abc");
+    keyboard.type({erase, erase});
+    keyboard.type("d\r");
+    EXPECT_EQ(readLine(console, keyboard), "ad") << int{erase.character};
+    EXPECT_EQ(rowText(console, 4), " ad") << int{erase.character};
+    EXPECT_EQ(keyboard.beeps, 0);
+  }
 }
 
 TEST_F(LineEditorTest, BackspaceOnTheEmptyLineDoesNothing) {
@@ -93,22 +101,25 @@ TEST_F(LineEditorTest, BackspaceReachesBackAcrossAWrappedRow) {
 }
 
 TEST_F(LineEditorTest, IgnoresKeysWithoutACharacterAndControlCharacters) {
-  keyboard_.type({scanKey(59), scanKey(72), characterKey(9), characterKey(10), scanKey(1)});
+  keyboard_.type({scanKey(59), scanKey(72), characterKey(9), characterKey(10), scanKey(15)});
   keyboard_.type("5\r");
   EXPECT_EQ(readLine(console_, keyboard_), "5");
   EXPECT_EQ(rowText(console_, 0), "5");
 }
 
+// Alt+Esc is what two Escs arriving in one read are decoded as: it leaves the line as Esc does.
 TEST_F(LineEditorTest, EscGivesUpTheLineAndReadsNoFurther) {
   const std::string before[] = {"", "Tiger", std::string(79, 'x')};
-  for (const std::string& typed : before) {
-    TextConsole console;
-    ScriptedKeyboard keyboard;
-    keyboard.type(typed);
-    keyboard.type({Esc, Enter});
-    EXPECT_EQ(readLine(console, keyboard), std::nullopt) << typed;
-    EXPECT_EQ(keyboard.keysLeft(), 1u) << "the Enter after Esc is not read";
-    EXPECT_EQ(rowText(console, 0), typed) << "the echo stays for the caller to redraw";
+  for (KeyEvent escape : {Esc, AltEsc}) {
+    for (const std::string& typed : before) {
+      TextConsole console;
+      ScriptedKeyboard keyboard;
+      keyboard.type(typed);
+      keyboard.type({escape, Enter});
+      EXPECT_EQ(readLine(console, keyboard), std::nullopt) << typed;
+      EXPECT_EQ(keyboard.keysLeft(), 1u) << "the Enter after Esc is not read";
+      EXPECT_EQ(rowText(console, 0), typed) << "the echo stays for the caller to redraw";
+    }
   }
 }
 

@@ -92,26 +92,38 @@ TEST(EditFaultTest, AFailedFstatIsNamedWithItsOwnReason) {
 
 // The signal comes just before the write into OBMA, the third of five; it ends the editor, with
 // the terminal restored, only once all five files have the edit.
-class EditSignalTest : public ::testing::TestWithParam<int> {};
+struct HeldSignal {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const HeldSignal& signal, std::ostream* out) {
+  *out << "SIG" << signal.name;
+}
+
+class EditSignalTest : public ::testing::TestWithParam<HeldSignal> {};
 
 TEST_P(EditSignalTest, AnEndingSignalWaitsUntilTheEditIsInEveryFile) {
-  const char* name = GetParam() == SIGTERM  ? "TERM"
-                     : GetParam() == SIGHUP ? "HUP"
-                     : GetParam() == SIGINT ? "INT"
-                                            : "QUIT";
-  PtyTerminal terminal(faults::faultOptions(std::string("OBMA:signal=") + name));
+  PtyTerminal terminal(faults::faultOptions(std::string("OBMA:signal=") + GetParam().name));
   NationGame game;
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
   ASSERT_TRUE(faults::answerPrompt(terminal, 'g', "90"));
   game.take(faults::offsetOf(Range, 1), faults::editBytes(Range, "90"));
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(GetParam())) << terminal.screenDump();
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(GetParam().number)) << terminal.screenDump();
   EXPECT_TRUE(terminalRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EditSignalTest,
-                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+                         ::testing::Values(HeldSignal{"TERM", SIGTERM}, HeldSignal{"HUP", SIGHUP},
+                                           HeldSignal{"INT", SIGINT}, HeldSignal{"QUIT", SIGQUIT},
+                                           HeldSignal{"PIPE", SIGPIPE}, HeldSignal{"USR1", SIGUSR1},
+                                           HeldSignal{"USR2", SIGUSR2}, HeldSignal{"ALRM", SIGALRM},
+                                           HeldSignal{"VTALRM", SIGVTALRM},
+                                           HeldSignal{"PROF", SIGPROF}, HeldSignal{"XCPU", SIGXCPU},
+                                           HeldSignal{"STKFLT", SIGSTKFLT},
+                                           HeldSignal{"PWR", SIGPWR}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -95,6 +95,7 @@ ExecArray environment(const SessionOptions& options, const std::filesystem::path
 
 void resetSignalsInChild(const SessionOptions& options) {
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
+  for (int signalNumber : options.ignoredSignals) signal(signalNumber, SIG_IGN);
   sigset_t blocked;
   sigemptyset(&blocked);
   for (int signalNumber : options.blockedSignals) sigaddset(&blocked, signalNumber);

@@ -32,6 +32,8 @@ struct SessionOptions {
   std::vector<std::string> environment = {};
   // Signals blocked in the mask the program inherits.
   std::vector<int> blockedSignals = {};
+  // Signals ignored (SIG_IGN) in what the program inherits, as nohup leaves them.
+  std::vector<int> ignoredSignals = {};
   // The largest file the program may write (RLIMIT_FSIZE, `ulimit -f`), in bytes; -1: none.
   long fileSizeLimit = -1;
 };
@@ -94,7 +96,7 @@ ExecArray environment(const SessionOptions& options, const std::filesystem::path
 
 // In a forked child: default signal handling and an empty signal mask, so that the program
 // starts as it would from a shell whatever the test process has set; then the options' own
-// blocked signals and file-size limit.
+// ignored and blocked signals and file-size limit.
 void resetSignalsInChild(const SessionOptions& options = {});
 
 // Whether runs can leave root for user nobody (always true when the tests do not run as root).

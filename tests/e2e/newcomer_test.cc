@@ -105,6 +105,7 @@ struct EscCase {
   std::string key;    // the command
   std::string typed;  // at its "?"; Enter in it asks again, for a number
   bool fromList;      // the key is pressed at the first stop of the weapon list
+  std::string escape = std::string(keys::Escape);  // sent in one write to leave the prompt
 };
 
 void PrintTo(const EscCase& c, std::ostream* out) {
@@ -128,7 +129,7 @@ TEST_P(EscTest, EscLeavesThePromptWithEveryByteAsItWas) {
   }
   ASSERT_TRUE(typeAtPrompt(terminal, c.key, c.typed));
   ASSERT_TRUE(terminal.waitSettled());
-  ASSERT_TRUE(terminal.send(keys::Escape));
+  ASSERT_TRUE(terminal.send(c.escape));
   ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
   ASSERT_TRUE(terminal.send(keys::Enter));
   ASSERT_TRUE(stillRunning(terminal));
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Prompts, EscTest,
                                            EscCase{"Value", "g", "12", false},
                                            EscCase{"ValueAskedAgain", "c", "x\r\r-5", false},
                                            EscCase{"WeaponNumber", "s", "7", false},
-                                           EscCase{"WeaponNumberFromTheList", "s", "100", true}),
+                                           EscCase{"WeaponNumberFromTheList", "s", "100", true},
+                                           EscCase{"EscEscInOneWrite", "a", "", false, "\x1b\x1b"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
@@ -158,6 +160,24 @@ TEST(EscTest, EnterOnAnEmptyNameStillStoresTheEmptyName) {
   ASSERT_TRUE(waitForScreen(terminal, emptied, WeaponScreenCursor));
   EXPECT_TRUE(quits(terminal));
   expected.expect(NameOfWeaponTwo, {0});
+  EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
+}
+
+// vt220's Backspace sends ^H while the pty's erase character is 127: it still takes back a
+// character at a prompt.
+TEST(BackspaceTest, ControlHErasesAtTheNamePromptOfAVt220) {
+  SessionOptions options = editorOptions();
+  options.term = "vt220";
+  PtyTerminal terminal(options);
+  ASSERT_TRUE(startOnNumberedWeapons(terminal));
+  NationGame expected = NationGame::of(terminal.gameDirectory().path());
+  ASSERT_TRUE(terminal.send("n"));
+  ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+  ASSERT_TRUE(typeAtPrompt(terminal, "a", "ABC\b\bX\r"));
+  ASSERT_TRUE(
+      waitForScreen(terminal, weaponScreen(2, "AX", numberedWeaponValues(2)), WeaponScreenCursor));
+  EXPECT_TRUE(quits(terminal));
+  expected.expect(NameOfWeaponTwo, storedName("AX"));
   EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
 }
 

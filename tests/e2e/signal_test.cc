@@ -390,6 +390,23 @@ INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest,
                                   sigabbrev_np(std::get<1>(info.param));
                          });
 
+// Signals ignored at start, as nohup leaves them, stay ignored at every wait; q still quits.
+TEST(IgnoredSignalTest, SignalsIgnoredAtStartStayIgnored) {
+  SessionOptions options = editorOptions();
+  options.ignoredSignals = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
+  PtyTerminal terminal(options);
+  NationGame game;
+  ASSERT_TRUE(atWeaponScreen(terminal, game));
+  for (int signalNumber : options.ignoredSignals) {
+    terminal.signal(signalNumber);
+    ASSERT_TRUE(stillRunning(terminal)) << sigabbrev_np(signalNumber);
+  }
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  EXPECT_TRUE(terminalRestored(terminal));
+  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
 // The first child of a process, once it has one; -1 if none comes within the time-out.
 pid_t childOf(PtyTerminal& terminal) {
   pid_t child = -1;

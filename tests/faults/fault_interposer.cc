@@ -11,8 +11,9 @@
 //   FILE:pwrite=partial  every write takes one byte and says so; the caller must go on
 //   FILE:eintr=N         every open, pread and pwrite is interrupted (EINTR) N times before it
 //                        goes through; every close reports EINTR after it has closed the file
-//   FILE:signal=S        the process sends itself the signal S (TERM, HUP, INT, QUIT) just
-//                        before each pwrite on the file, which then goes on
+//   FILE:signal=S        the process sends itself the signal S (TERM, HUP, INT, QUIT, PIPE,
+//                        USR1, USR2, ALRM, VTALRM, PROF, XCPU, STKFLT, PWR) just before each
+//                        pwrite on the file, which then goes on
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
 //                        its N-th open, pwrite or close of a nation file
 // WEAPON_FAULTS_LOG names a file that gets one line ("OBBR open EACCES") per fault injected.
@@ -45,8 +46,11 @@ struct SignalName {
   const char* name;
   int value;
 };
-constexpr SignalName SignalNames[] = {
-    {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}};
+constexpr SignalName SignalNames[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP},   {"INT", SIGINT},
+                                      {"QUIT", SIGQUIT}, {"PIPE", SIGPIPE}, {"USR1", SIGUSR1},
+                                      {"USR2", SIGUSR2}, {"ALRM", SIGALRM}, {"VTALRM", SIGVTALRM},
+                                      {"PROF", SIGPROF}, {"XCPU", SIGXCPU}, {"STKFLT", SIGSTKFLT},
+                                      {"PWR", SIGPWR}};
 
 struct ErrorName {
   const char* name;
