@@ -282,16 +282,26 @@ class FrameWriter {
     return cost;
   }
 
-  Plan planRight(int row, int from, int to) const {
+  // The cheapest of hpa to `to`, the numbered move and the single steps over `count` cells
+  // (right or left); hpa where they cost the same.
+  Plan planCounted(int to, int count, bool right) const {
     const PreparedStrings& prepared = caps_.prepared;
-    int count = to - from;
     Plan best{Move::Column, numberedCost(prepared.columnAddress, caps_.columnAddress, to)};
-    auto consider = [&best](Move move, std::size_t cost) {
-      if (cost < best.cost) best = {move, cost};
-    };
-    consider(Move::ParmRight, numberedCost(prepared.parmRight, caps_.parmRight, count));
-    if (!caps_.cursorRight.empty()) consider(Move::StepRight, caps_.cursorRight.size() * count);
-    consider(Move::Text, textCost(row, from, to, best.cost));
+    std::size_t numbered = right ? numberedCost(prepared.parmRight, caps_.parmRight, count)
+                                 : numberedCost(prepared.parmLeft, caps_.parmLeft, count);
+    if (numbered < best.cost) best = {right ? Move::ParmRight : Move::ParmLeft, numbered};
+    const std::string& step = right ? caps_.cursorRight : caps_.cursorLeft;
+    std::size_t steps = step.size() * static_cast<std::size_t>(count);
+    if (!step.empty() && steps < best.cost) {
+      best = {right ? Move::StepRight : Move::StepLeft, steps};
+    }
+    return best;
+  }
+
+  Plan planRight(int row, int from, int to) const {
+    Plan best = planCounted(to, to - from, true);
+    std::size_t text = textCost(row, from, to, best.cost);
+    if (text < best.cost) best = {Move::Text, text};
     return best;
   }
 
@@ -310,14 +320,7 @@ class FrameWriter {
   Plan planHorizontal(int row, int from, int to) const {
     if (to == from) return {};
     if (to > from) return planRight(row, from, to);
-    const PreparedStrings& prepared = caps_.prepared;
-    int count = from - to;
-    Plan best{Move::Column, numberedCost(prepared.columnAddress, caps_.columnAddress, to)};
-    auto consider = [&best](Move move, std::size_t cost) {
-      if (cost < best.cost) best = {move, cost};
-    };
-    consider(Move::ParmLeft, numberedCost(prepared.parmLeft, caps_.parmLeft, count));
-    if (!caps_.cursorLeft.empty()) consider(Move::StepLeft, caps_.cursorLeft.size() * count);
+    Plan best = planCounted(to, from - to, false);
     // cr and a move right from column 0, planned only where it could be the shorter.
     std::size_t leastAfterReturn = caps_.carriageReturn.size() + leastRight(to);
     if (!caps_.carriageReturn.empty() && leastAfterReturn < best.cost) {
