@@ -27,14 +27,6 @@ struct Erase {
   std::uint8_t attribute = BlankAttribute;
 };
 
-std::size_t digitCount(int value) {
-  if (value >= 0 && value < 10) return 1;
-  if (value >= 10 && value < 100) return 2;
-  std::size_t count = value < 0 ? 2 : 1;
-  for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++count;
-  return count;
-}
-
 // The horizontal moves, cheapest first where they cost the same.
 enum class Move { Stay, Text, StepRight, ParmRight, StepLeft, ParmLeft, Column, Return };
 
@@ -249,11 +241,7 @@ class FrameWriter {
     if (!numbered.usable) {
       return caps_.expand != nullptr ? caps_.expand(text, first, second).size() : Impossible;
     }
-    bool swap = numbered.swapped && numbered.count == 2;
-    std::size_t cost =
-        numbered.textLength + digitCount((swap ? second : first) + numbered.offsets[0]);
-    if (numbered.count == 2) cost += digitCount((swap ? first : second) + numbered.offsets[1]);
-    return cost;
+    return numberedLength(numbered, first, second);
   }
 
   void emitNumbered(const NumberedString& numbered, const std::string& text, int first,

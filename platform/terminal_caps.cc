@@ -179,6 +179,14 @@ void appendDecimal(int value, std::string& out) {
   out.append(start, digits + sizeof digits);
 }
 
+std::size_t decimalLength(int value) {
+  if (value >= 0 && value < 10) return 1;
+  if (value >= 10 && value < 100) return 2;
+  std::size_t count = value < 0 ? 2 : 1;
+  for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++count;
+  return count;
+}
+
 // The samples a prepared string must give exactly what the expander gives for.
 constexpr int Samples[][2] = {{0, 0}, {24, 79}, {9, 10}, {10, 9}, {99, 100}, {1, 70}, {79, 24}};
 constexpr int Probe[2] = {301, 602};
@@ -248,6 +256,15 @@ void appendNumbered(const NumberedString& numbered, int first, int second, std::
   if (numbered.count == 1) return;
   appendDecimal((swap ? first : second) + numbered.offsets[1], out);
   out += numbered.pieces[2];
+}
+
+std::size_t numberedLength(const NumberedString& numbered, int first, int second) {
+  if (numbered.count == 0) return numbered.textLength;
+  bool swap = numbered.swapped && numbered.count == 2;
+  std::size_t length =
+      numbered.textLength + decimalLength((swap ? second : first) + numbered.offsets[0]);
+  if (numbered.count == 2) length += decimalLength((swap ? first : second) + numbered.offsets[1]);
+  return length;
 }
 
 void prepareCaps(TerminalCaps& caps) {

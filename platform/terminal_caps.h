@@ -97,6 +97,9 @@ void prepareCaps(TerminalCaps& caps);
 // Appends a prepared string with its numbers filled in (the second is unused with one number).
 void appendNumbered(const NumberedString& numbered, int first, int second, std::string& out);
 
+// The number of bytes appendNumbered appends for these numbers, worked out without building them.
+std::size_t numberedLength(const NumberedString& numbered, int first, int second);
+
 // Fills `caps.alternateGlyph` from an acsc string (pairs of a line drawing character and what
 // the terminal takes for it in its alternate set) for the bytes lineDrawingOf names. Pairs that
 // are cut short are ignored.

@@ -41,6 +41,7 @@ TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {
       std::string built;
       appendNumbered(cup, row, column, built);
       ASSERT_EQ(built, expandCapability(caps.cursorAddress, row, column));
+      ASSERT_EQ(numberedLength(cup, row, column), built.size());
     }
   }
   std::string column;
@@ -53,6 +54,7 @@ TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {
   appendNumbered(caps.prepared.cursorAddress, 3, 70, swapped);
   EXPECT_TRUE(caps.prepared.cursorAddress.usable);
   EXPECT_EQ(swapped, "\x1b[9;70;3X");
+  EXPECT_EQ(numberedLength(caps.prepared.cursorAddress, 3, 70), swapped.size());
   // A string of character codes is not numbers: it stays to be expanded.
   caps.cursorAddress = "\x1b=%p1%' '%+%c%p2%' '%+%c";
   prepareCaps(caps);
