@@ -120,11 +120,12 @@ void raiseWithDefaultAction(int signalNumber) {
   raise(signalNumber);
 }
 
-// Restores the terminal and dies by the same signal, with its default action.
-void onEndingSignal(int signalNumber) {
+// Restores the terminal and dies by the signal, with its default action (or with the status a
+// shell gives such a death, should the signal not end the process).
+[[noreturn]] void endBySignal(int signalNumber) {
   restoreNow();
   raiseWithDefaultAction(signalNumber);
-  _exit(128 + signalNumber);
+  std::_Exit(128 + signalNumber);
 }
 
 void onStop(int);
@@ -175,7 +176,7 @@ void installEndingHandler(int signalNumber) {
   bool crash =
       std::find(CrashSignals.begin(), CrashSignals.end(), signalNumber) != CrashSignals.end();
   if (!crash && ignoredAtEntry(signalNumber)) return;
-  install(signalNumber, onEndingSignal, SA_ONSTACK);
+  install(signalNumber, endBySignal, SA_ONSTACK);
 }
 
 std::size_t copyInto(std::array<char, 256>& target, const std::string& text) {
@@ -252,15 +253,11 @@ WakeReasons takeWakeReasons() {
 }
 
 void endByBreak() {
-  restoreNow();
-  raiseWithDefaultAction(SIGINT);
-  std::_Exit(128 + SIGINT);
+  endBySignal(SIGINT);
 }
 
 void endByHangUp() {
-  restoreNow();
-  raiseWithDefaultAction(SIGHUP);
-  std::_Exit(128 + SIGHUP);
+  endBySignal(SIGHUP);
 }
 
 void endWithStatus(int status) {
