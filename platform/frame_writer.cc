@@ -16,10 +16,7 @@ constexpr int LastColumn = ScreenColumns - 1;
 // The cost of a move that cannot be made, larger than any that can.
 constexpr std::size_t Impossible = 1 << 20;
 
-static_assert(sizeof(Cell) == 2, "rows are compared as memory");
-bool sameRow(const Cell* a, const Cell* b) {
-  return std::memcmp(a, b, sizeof(Cell) * ScreenColumns) == 0;
-}
+static_assert(sizeof(Cell) == 2, "cells are compared as memory");
 
 // Where the trailing blanks of a row are erased with el (ScreenColumns: nowhere), and in what.
 struct Erase {
@@ -60,7 +57,7 @@ class FrameWriter {
       startFullRedraw();
     }
     for (int row = 0; row < ScreenRows; ++row) {
-      if (everyCell_ || !sameRow(image_.rowCells(row), next_.rowCells(row))) drawRow(row);
+      if (everyCell_ || !image_.sameRow(next_, row)) drawRow(row);
     }
     finish();
   }

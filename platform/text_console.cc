@@ -1,6 +1,7 @@
 #include "platform/text_console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -17,9 +18,10 @@ Cell TextConsole::cell(int row, int column) const {
   return cells_[row * ScreenColumns + column];
 }
 
+// Compared as memory: the frame writer asks this of every row of every frame.
+static_assert(sizeof(Cell) == 2, "a cell is its two bytes");
 bool TextConsole::sameRow(const TextConsole& other, int row) const {
-  auto start = cells_.begin() + row * ScreenColumns;
-  return std::equal(start, start + ScreenColumns, other.cells_.begin() + row * ScreenColumns);
+  return std::memcmp(rowCells(row), other.rowCells(row), sizeof(Cell) * ScreenColumns) == 0;
 }
 
 void TextConsole::blankAll() {
