@@ -135,17 +135,17 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
 }
 
 bool NationFile::lockExclusive() const {
-  int result = 0;
-  do {
-    result = flock(fd_, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return lockWith(LOCK_EX);
 }
 
 bool NationFile::tryLockExclusive() const {
+  return lockWith(LOCK_EX | LOCK_NB);
+}
+
+bool NationFile::lockWith(int operation) const {
   int result = 0;
   do {
-    result = flock(fd_, LOCK_EX | LOCK_NB);
+    result = flock(fd_, operation);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }
