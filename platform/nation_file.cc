@@ -178,8 +178,7 @@ bool NationFileAccess::close(NationFile& file) {
 
 bool regularFileExists(const std::string& given) {
   std::string name = findNationFile(given).path;
-  struct stat info {};
-  return !name.empty() && stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return !name.empty() && isRegular(name);
 }
 
 }  // namespace platform
