@@ -34,7 +34,7 @@ using PresentFiles = std::set<std::string>;
 PresentFiles presentNationFiles();
 
 // Opens, writes and closes each nation file in EditWriteOrder, one open at a time, with the
-// signals that end the editor (TERM, HUP, INT, QUIT) held until the last file is closed, so that
+// signals that end the editor (platform::HeldSignals) held until the last file is closed, so that
 // one of them ends the editor only once the edit is in every file. A file that is absent now and
 // was absent at the start-up check (not in `presentAtCheck`) is passed over in silence; every other
 // file that does not take the whole edit is given back with the reason, a file too short to hold

@@ -135,17 +135,17 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
 }
 
 bool NationFile::lockExclusive() const {
-  int result = 0;
-  do {
-    result = flock(fd_, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+  return lockWith(LOCK_EX);
 }
 
 bool NationFile::tryLockExclusive() const {
+  return lockWith(LOCK_EX | LOCK_NB);
+}
+
+bool NationFile::lockWith(int operation) const {
   int result = 0;
   do {
-    result = flock(fd_, LOCK_EX | LOCK_NB);
+    result = flock(fd_, operation);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }
@@ -178,8 +178,7 @@ bool NationFileAccess::close(NationFile& file) {
 
 bool regularFileExists(const std::string& given) {
   std::string name = findNationFile(given).path;
-  struct stat info {};
-  return !name.empty() && stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return !name.empty() && isRegular(name);
 }
 
 }  // namespace platform

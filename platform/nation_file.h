@@ -65,6 +65,8 @@ class NationFile {
  private:
   NationFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
   static std::optional<NationFile> openRegular(const std::string& name, int accessMode);
+  // Runs flock with the operation, again after an interruption; false with errno set otherwise.
+  bool lockWith(int operation) const;
   int fd_ = -1;
   std::int64_t size_ = 0;
 };
