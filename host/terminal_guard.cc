@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/held_signals.h"
+
 namespace host::terminal_guard {
 
 namespace {
@@ -35,13 +37,18 @@ std::atomic<bool> repaintFlag{false};
 int wakePipe[2] = {-1, -1};
 std::array<char, 16384> alternateStack;
 
-// Every signal whose default action ends the process: the terminal is restored first.
-constexpr std::array<int, 20> EndingSignals = {
-    SIGTERM, SIGHUP,    SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGSTKFLT, SIGPWR, SIGTRAP, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGSYS};
-// The crash signals among them: a fault of the program's own, handled whatever the parent set.
+// The signals whose default action ends the process, on which the terminal is restored first:
+// the asynchronous ones (those an edit holds, platform::HeldSignalNumbers) and the crash
+// signals, a fault of the program's own, handled whatever the parent set.
 constexpr std::array<int, 7> CrashSignals = {SIGTRAP, SIGSEGV, SIGBUS, SIGFPE,
                                              SIGILL,  SIGABRT, SIGSYS};
+
+// Calls `act` with each signal whose default action ends the process.
+template <typename Act>
+void forEachEndingSignal(Act act) {
+  for (int signalNumber : platform::HeldSignalNumbers) act(signalNumber);
+  for (int signalNumber : CrashSignals) act(signalNumber);
+}
 // The others the program handles: a stop, a continue and a resize.
 constexpr std::array<int, 3> FollowedSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -95,7 +102,7 @@ void enterProgramModes() {
 sigset_t guardedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
+  forEachEndingSignal([&](int signalNumber) { sigaddset(&set, signalNumber); });
   for (int signalNumber : FollowedSignals) sigaddset(&set, signalNumber);
   return set;
 }
@@ -213,7 +220,7 @@ void installSignalHandlers() {
   stack.ss_sp = alternateStack.data();
   stack.ss_size = alternateStack.size();
   sigaltstack(&stack, nullptr);
-  for (int signalNumber : EndingSignals) installEndingHandler(signalNumber);
+  forEachEndingSignal(installEndingHandler);
   install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
