@@ -9,12 +9,7 @@ namespace table {
 
 namespace {
 
-// A value as a CSV cell or a JSON value holds it: a name as UTF-8, a byte in decimal.
-std::string cellText(const FieldValue& value) {
-  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
-  return std::to_string(std::get<std::uint8_t>(value));
-}
-
+// A value as a JSON value holds it: a name as UTF-8, a byte in decimal.
 nlohmann::ordered_json jsonValue(const FieldValue& value) {
   if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
   return std::get<std::uint8_t>(value);

@@ -27,15 +27,6 @@ std::string differenceLine(const Difference& difference) {
   return line;
 }
 
-namespace {
-
-std::string cellText(const FieldValue& value) {
-  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
-  return std::to_string(std::get<std::uint8_t>(value));
-}
-
-}  // namespace
-
 std::string differencesCsv(const std::vector<Difference>& differences) {
   std::vector<std::string> header = {"number", "field"};
   header.insert(header.end(), NationFileNames.begin(), NationFileNames.end());
