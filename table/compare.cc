@@ -1,24 +1,11 @@
 #include "table/compare.h"
 
-#include <nlohmann/json.hpp>
-
 #include "table/csv.h"
-#include "table/weapon_name.h"
+#include "table/json_text.h"
 
 namespace table {
 
 namespace {
-
-// A value as a CSV cell or a JSON value holds it: a name as UTF-8, a byte in decimal.
-std::string cellText(const FieldValue& value) {
-  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
-  return std::to_string(std::get<std::uint8_t>(value));
-}
-
-nlohmann::ordered_json jsonValue(const FieldValue& value) {
-  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
-  return std::get<std::uint8_t>(value);
-}
 
 // The deltas grouped by weapon, in order.
 std::vector<std::vector<FieldDelta>> byWeapon(const std::vector<FieldDelta>& deltas) {
@@ -81,19 +68,16 @@ std::string patchCsv(const std::vector<FieldDelta>& deltas) {
 }
 
 std::string patchJson(const std::vector<FieldDelta>& deltas) {
-  std::string text = "[\n";
-  std::vector<std::vector<FieldDelta>> weapons = byWeapon(deltas);
-  for (std::size_t index = 0; index < weapons.size(); ++index) {
-    nlohmann::ordered_json object;
-    object["number"] = weapons[index].front().weapon;
-    for (const FieldDelta& delta : weapons[index]) {
+  std::vector<nlohmann::ordered_json> objects;
+  for (const std::vector<FieldDelta>& weapon : byWeapon(deltas)) {
+    nlohmann::ordered_json& object = objects.emplace_back();
+    object["number"] = weapon.front().weapon;
+    for (const FieldDelta& delta : weapon) {
       object[std::string(data::WeaponFields[delta.field].name)] = jsonValue(delta.after);
       object[oldKey(delta.field)] = jsonValue(delta.before);
     }
-    text += "  " + object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    text += index + 1 < weapons.size() ? ",\n" : "\n";
   }
-  return text + "]\n";
+  return jsonList(objects);
 }
 
 }  // namespace table

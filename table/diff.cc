@@ -1,9 +1,7 @@
 #include "table/diff.h"
 
-#include <nlohmann/json.hpp>
-
 #include "table/csv.h"
-#include "table/weapon_name.h"
+#include "table/json_text.h"
 
 namespace table {
 
@@ -27,15 +25,6 @@ std::string differenceLine(const Difference& difference) {
   return line;
 }
 
-namespace {
-
-std::string cellText(const FieldValue& value) {
-  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
-  return std::to_string(std::get<std::uint8_t>(value));
-}
-
-}  // namespace
-
 std::string differencesCsv(const std::vector<Difference>& differences) {
   std::vector<std::string> header = {"number", "field"};
   header.insert(header.end(), NationFileNames.begin(), NationFileNames.end());
@@ -53,23 +42,14 @@ std::string differencesCsv(const std::vector<Difference>& differences) {
 }
 
 std::string differencesJson(const std::vector<Difference>& differences) {
-  std::string text = "[\n";
-  for (std::size_t index = 0; index < differences.size(); ++index) {
-    const Difference& difference = differences[index];
-    nlohmann::ordered_json object;
+  std::vector<nlohmann::ordered_json> objects;
+  for (const Difference& difference : differences) {
+    nlohmann::ordered_json& object = objects.emplace_back();
     object["number"] = difference.weapon;
     object["field"] = data::WeaponFields[difference.field].name;
-    for (const FileValue& each : difference.values) {
-      if (const std::string* name = std::get_if<std::string>(&each.value)) {
-        object[each.file] = nameAsUtf8(*name);
-      } else {
-        object[each.file] = std::get<std::uint8_t>(each.value);
-      }
-    }
-    text += "  " + object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    text += index + 1 < differences.size() ? ",\n" : "\n";
+    for (const FileValue& each : difference.values) object[each.file] = jsonValue(each.value);
   }
-  return text + "]\n";
+  return jsonList(objects);
 }
 
 }  // namespace table

@@ -1,8 +1,7 @@
 #include "table/dump.h"
 
-#include <nlohmann/json.hpp>
-
 #include "table/csv.h"
+#include "table/json_text.h"
 #include "table/weapon_name.h"
 
 namespace table {
@@ -22,15 +21,15 @@ std::vector<std::string> csvFields(int number, const WeaponRecord& weapon) {
 }
 
 // Keys in the order of the fields rather than sorted, so that the file reads like the screen.
-std::string jsonObject(int number, const WeaponRecord& weapon) {
+// Names are always valid UTF-8 here; replacing would only guard against a broken table.
+nlohmann::ordered_json jsonObject(int number, const WeaponRecord& weapon) {
   nlohmann::ordered_json object;
   object["number"] = number;
   object["weaponName"] = nameAsUtf8(weapon.name);
   for (int index = 0; index < data::ValueCount; ++index) {
     object[std::string(data::WeaponFields[index + 1].name)] = weapon.values[index];
   }
-  // Names are always valid UTF-8 here; replacing would only guard against a broken table.
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return object;
 }
 
 }  // namespace
@@ -45,12 +44,11 @@ std::string dumpCsv(const WeaponTable& weapons) {
 }
 
 std::string dumpJson(const WeaponTable& weapons) {
-  std::string text = "[\n";
+  std::vector<nlohmann::ordered_json> objects;
   for (std::size_t index = 0; index < weapons.size(); ++index) {
-    text += "  " + jsonObject(static_cast<int>(index) + 1, weapons[index]);
-    text += index + 1 < weapons.size() ? ",\n" : "\n";
+    objects.push_back(jsonObject(static_cast<int>(index) + 1, weapons[index]));
   }
-  return text + "]\n";
+  return jsonList(objects);
 }
 
 std::string dumpTable(const WeaponTable& weapons, TableFormat format) {

@@ -153,7 +153,7 @@ std::vector<std::string> writeHeldChanges(HeldFiles& held, const std::vector<Fie
   // A signal that would end the run waits until every file is written and closed.
   platform::HeldSignals signalsHeld;
   for (HeldFile* each : inWriteOrder(held)) {
-    int error = changes.empty() ? 0 : writePatch(patch, each->file, access);
+    int error = writePatch(patch, each->file, access);
     errno = 0;
     if (!access.close(each->file) && error == 0) error = lastError();
     const char* name = NationFileNames[each->index];

@@ -117,6 +117,11 @@ std::string shownValue(const FieldValue& value) {
   return std::to_string(std::get<std::uint8_t>(value));
 }
 
+std::string cellText(const FieldValue& value) {
+  if (const std::string* name = std::get_if<std::string>(&value)) return nameAsUtf8(*name);
+  return std::to_string(std::get<std::uint8_t>(value));
+}
+
 std::string fieldLabel(int weaponNumber, int field) {
   return "weapon " + std::to_string(weaponNumber) + ", " +
          std::string(data::WeaponFields[field].name);
