@@ -58,19 +58,9 @@ TEST(BadInputTest, GarbledSequencesAndInvalidCharactersRunNoCommand) {
   PtyTerminal terminal(editorOptions());
   NationGame game;
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
-  ASSERT_TRUE(terminal.send("n"));
-  ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(2)));
-  for (const std::string& bytes : Garbage) {
-    ASSERT_TRUE(terminal.send(bytes));
-    // Long enough for the decoder to give up a sequence that was cut off.
-    ASSERT_TRUE(terminal.waitSettled(Milliseconds(80)));
-    ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(2))) << printable(bytes);
-  }
-  ASSERT_TRUE(terminal.send("l"));
-  ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(1))) << "keys still work";
-  ASSERT_TRUE(terminal.send("q"));
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
-  EXPECT_TRUE(terminalRestored(terminal));
+  // 80 ms is long enough for the decoder to give up a sequence that was cut off.
+  ASSERT_TRUE(faults::sendsRunNoCommand(terminal, game, Garbage, Milliseconds(80), printable));
+  EXPECT_TRUE(faults::quitRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
 

@@ -20,6 +20,7 @@ namespace e2e {
 namespace {
 
 using faults::NationGame;
+using faults::quitRestored;
 
 const faults::Field& Range = *faults::fieldOfKey('g');
 
@@ -30,13 +31,6 @@ const faults::Field& Range = *faults::fieldOfKey('g');
   if (auto typed = faults::answerPrompt(terminal, 'g', "90"); !typed) return typed;
   game.take(faults::offsetOf(Range, 1), faults::editBytes(Range, "90"), takenBy);
   return faults::waitForWeapon(terminal, game.weaponRows(1), warning);
-}
-
-::testing::AssertionResult quitRestored(PtyTerminal& terminal) {
-  if (!terminal.send("q")) return ::testing::AssertionFailure() << "cannot type q";
-  ExitStatus status = terminal.waitExit();
-  if (status != ExitStatus::exited(0)) return ::testing::AssertionFailure() << status;
-  return terminalRestored(terminal);
 }
 
 TEST(EditFaultTest, FilesTooShortForTheFieldAreNamedAndNotExtended) {

@@ -45,18 +45,9 @@ TEST(HostileInputTest, TerminalStringsAtTheWeaponScreenRunNoCommand) {
   PtyTerminal terminal(editorOptions());
   NationGame game;
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
-  ASSERT_TRUE(terminal.send("n"));
-  ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(2)));
-  for (const std::string& string : TerminalStrings) {
-    ASSERT_TRUE(terminal.send(string));
-    ASSERT_TRUE(terminal.waitSettled(PastTheEscapeWait));
-    ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(2))) << string.substr(1);
-  }
-  ASSERT_TRUE(terminal.send("l"));
-  ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(1))) << "keys still work";
-  ASSERT_TRUE(terminal.send("q"));
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
-  EXPECT_TRUE(terminalRestored(terminal));
+  auto shown = [](const std::string& string) { return string.substr(1); };
+  ASSERT_TRUE(faults::sendsRunNoCommand(terminal, game, TerminalStrings, PastTheEscapeWait, shown));
+  EXPECT_TRUE(faults::quitRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
 

@@ -27,6 +27,15 @@ void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Writes the text as the game's mod.csv and imports it into the game's nation files from a shell,
+// with these options and this redirection of the tool's output streams.
+PlainRunResult importInShell(const DemoGame& game, const std::string& csv,
+                             const std::string& options, const std::string& redirect) {
+  writeText(game.path() / "mod.csv", csv);
+  return runShell("\"$0\" import " + options + "\"$1/mod.csv\" \"$1/game\" " + redirect,
+                  {game.path().string()});
+}
+
 // Lets an unprivileged user into the directories and write every nation file but OBMA.
 void makeOnlyOBMAReadOnly(const DemoGame& game) {
   fs::permissions(game.path(), fs::perms::all);
@@ -146,9 +155,7 @@ TEST(WeaponTableOutput, ADumpThatCannotBeWrittenFails) {
 // messages: the tool opens /dev/null there first, so every nation file byte stays as it was.
 TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
   DemoGame game;
-  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
-  PlainRunResult run =
-      runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" 2>&-", {game.path().string()});
+  PlainRunResult run = importInShell(game, "number,range\n1,99\n", "--dry-run ", "2>&-");
   EXPECT_EQ(run.status, ExitStatus::exited(0));
   EXPECT_EQ(run.out, "weapon 1, range: 41 -> 99\n");
   EXPECT_EQ(game.differences(), "");
@@ -163,18 +170,14 @@ TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
 // message says the files were written.
 TEST(WeaponTableOutput, AReportLostAfterTheFilesChangedSaysTheyDid) {
   DemoGame game;
-  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
-  PlainRunResult import =
-      runShell("\"$0\" import \"$1/mod.csv\" \"$1/game\" >/dev/full", {game.path().string()});
+  PlainRunResult import = importInShell(game, "number,range\n1,99\n", "", ">/dev/full");
   EXPECT_EQ(import.status, ExitStatus::exited(2));
   EXPECT_EQ(import.err,
             "weapon-table: the changes were written, but the report could not be: No space left "
             "on device\n");
   for (const char* name : platform::NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
   EXPECT_EQ(game.differences(), "");
-  writeText(game.path() / "mod.csv", "number,range\n1,50\n");
-  PlainRunResult dry = runShell("\"$0\" import --dry-run \"$1/mod.csv\" \"$1/game\" >/dev/full",
-                                {game.path().string()});
+  PlainRunResult dry = importInShell(game, "number,range\n1,50\n", "--dry-run ", ">/dev/full");
   EXPECT_EQ(dry.status, ExitStatus::exited(1)) << "a dry run wrote nothing";
   PlainRunResult demo = runShell("\"$0\" demo \"$1/other\" >/dev/full", {game.path().string()});
   EXPECT_EQ(demo.status, ExitStatus::exited(2));

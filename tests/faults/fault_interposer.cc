@@ -292,6 +292,12 @@ ssize_t transfer(int fd, Operation operation, Count count, Call call) {
   return call(count / 2);
 }
 
+// The error injected into an fstat of the descriptor, 0 for none or one of no nation file.
+int fstatFault(int fd) {
+  int nation = nationOf(fd);
+  return nation < 0 ? 0 : injected(nation, Fstat);
+}
+
 }  // namespace
 
 extern "C" {
@@ -354,17 +360,13 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
 
 int fstat(int fd, struct stat* info) {
   static auto real = next<int (*)(int, struct stat*)>("fstat");
-  int nation = nationOf(fd);
-  if (nation < 0) return real(fd, info);
-  if (int error = injected(nation, Fstat)) return failWith(error);
+  if (int error = fstatFault(fd)) return failWith(error);
   return real(fd, info);
 }
 
 int fstat64(int fd, struct stat64* info) {
   static auto real = next<int (*)(int, struct stat64*)>("fstat64");
-  int nation = nationOf(fd);
-  if (nation < 0) return real(fd, info);
-  if (int error = injected(nation, Fstat)) return failWith(error);
+  if (int error = fstatFault(fd)) return failWith(error);
   return real(fd, info);
 }
 

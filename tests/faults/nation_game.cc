@@ -126,4 +126,28 @@ e2e::SessionOptions faultOptions(const std::string& rules, const std::filesystem
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult sendsRunNoCommand(
+    e2e::PtyTerminal& terminal, const NationGame& game, const std::vector<std::string>& strings,
+    e2e::Milliseconds settle, const std::function<std::string(const std::string&)>& shown) {
+  if (!terminal.send("n")) return ::testing::AssertionFailure() << "cannot type n";
+  if (auto second = waitForWeapon(terminal, game.weaponRows(2)); !second) return second;
+  for (const std::string& string : strings) {
+    if (!terminal.send(string) || !terminal.waitSettled(settle)) {
+      return ::testing::AssertionFailure() << "cannot send " << shown(string);
+    }
+    if (auto still = waitForWeapon(terminal, game.weaponRows(2)); !still) {
+      return still << shown(string);
+    }
+  }
+  if (!terminal.send("l")) return ::testing::AssertionFailure() << "cannot type l";
+  return waitForWeapon(terminal, game.weaponRows(1)) << "keys still work";
+}
+
+::testing::AssertionResult quitRestored(e2e::PtyTerminal& terminal) {
+  if (!terminal.send("q")) return ::testing::AssertionFailure() << "cannot type q";
+  e2e::ExitStatus status = terminal.waitExit();
+  if (status != e2e::ExitStatus::exited(0)) return ::testing::AssertionFailure() << status;
+  return e2e::terminalRestored(terminal);
+}
+
 }  // namespace faults

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,5 +70,13 @@ e2e::SessionOptions faultOptions(const std::string& rules, const std::filesystem
 // types the text and Enter.
 ::testing::AssertionResult answerPrompt(e2e::PtyTerminal& terminal, char key,
                                         std::string_view text);
+// From weapon 1, shows weapon 2, sends each string, waiting `settle` after it for the decoder to
+// give up what it holds, and checks weapon 2 is still shown; then checks that l shows weapon 1.
+// On failure names the string as `shown` gives it, with the screen.
+::testing::AssertionResult sendsRunNoCommand(
+    e2e::PtyTerminal& terminal, const NationGame& game, const std::vector<std::string>& strings,
+    e2e::Milliseconds settle, const std::function<std::string(const std::string&)>& shown);
+// Types q and checks the editor ends with status 0 and the terminal restored.
+::testing::AssertionResult quitRestored(e2e::PtyTerminal& terminal);
 
 }  // namespace faults
