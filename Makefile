@@ -1,63 +1,82 @@
-# A thin layer over CMake: `make run` starts the editor, `make test` runs every test.
-# Both first make sure the Debian packages are there (installing them when run as root).
+# A thin layer over CMake. `make run` builds the two programs and starts the editor; `make test`
+# builds and runs every test. Each target first makes sure the Debian packages it needs are
+# there (scripts/packages.sh installs them when run as root).
+#
+# Folders: build/ holds the programs as make run builds them (no tests, warnings shown but not
+# fatal, so a newer compiler still builds them); build-test/ and build-asan/ are make test's,
+# with warnings as errors and the tests; build-deb/ is make deb's. make test never reconfigures
+# build/, so nothing make run built is built again there.
 
 BUILD      := build
+TEST_BUILD := build-test
 ASAN_BUILD := build-asan
+DEB_BUILD  := build-deb
 DEMO_GAME  := $(BUILD)/demo-game
-GAME       ?= $(DEMO_GAME)
 
-.PHONY: run test build build-asan packages bench fuzz clean
+.PHONY: run build test bench fuzz deb install clean
 
-packages:
-	@scripts/packages.sh
+$(BUILD)/build.ninja:
+	@scripts/packages.sh run
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEAPON_EDITOR_TESTS=OFF
 
-$(BUILD)/build.ninja: | packages
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-$(ASAN_BUILD)/build.ninja: | packages
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWEAPON_EDITOR_SANITIZE=ON
-
-build: packages $(BUILD)/build.ninja
+build: $(BUILD)/build.ninja
+	@scripts/packages.sh run
 	cmake --build $(BUILD)
 
-build-asan: packages $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD)
-
-# GAME is the game directory to edit; only the demo game is made when it is not there.
-# GAME reaches the script through the environment, byte for byte: neither the shell nor make
-# reads its quotes, backquotes or $ signs.
-run: export RUN_GAME := $(if $(filter file,$(origin GAME)),$(DEMO_GAME),$(value GAME))
+# GAME is the game directory to edit; without it the demo game is used, made on first use.
+# GAME reaches the script byte for byte: it is not exported (make would expand the $ signs of a
+# value given on its command line when it exports it), and RUN_GAME is its unexpanded text,
+# which the shell reads from the environment, so neither make nor the shell reads its quotes,
+# backquotes, $ signs or line breaks.
+unexport GAME
+run: export RUN_GAME := $(if $(filter undefined,$(origin GAME)),$(DEMO_GAME),$(value GAME))
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
 # Warnings count as errors here, on the compilers the project is built with.
-test: packages $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
-	cmake -S . -B $(ASAN_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
-	cmake --build $(BUILD)
+TEST_CONFIGURE := -G Ninja -DWEAPON_EDITOR_TESTS=ON -DWEAPON_EDITOR_WERROR=ON
+$(TEST_BUILD)/build.ninja:
+	@scripts/packages.sh test
+	cmake -S . -B $(TEST_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$(ASAN_BUILD)/build.ninja:
+	@scripts/packages.sh test
+	cmake -S . -B $(ASAN_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=Debug \
+	  -DWEAPON_EDITOR_SANITIZE=ON
+
+test: $(TEST_BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+	@scripts/packages.sh test
+	cmake --build $(TEST_BUILD)
 	cmake --build $(ASAN_BUILD)
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j4
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j4
 
-# The benchmarks need packages of their own; CMake is run again to find Google Benchmark.
-bench: build
+# The benchmarks are built beside the tests (the same flags); CMake is run again to find
+# Google Benchmark once it is installed.
+bench: $(TEST_BUILD)/build.ninja
 	@scripts/packages.sh bench
-	cmake $(BUILD) >/dev/null
-	cmake --build $(BUILD)
-	bench/run.sh $(BUILD)
+	cmake $(TEST_BUILD) >/dev/null
+	cmake --build $(TEST_BUILD)
+	bench/run.sh $(TEST_BUILD)
 
 # Runs every fuzz target for a minute (clang with libFuzzer, its own build folder).
-fuzz: packages
+fuzz:
+	@scripts/packages.sh fuzz
 	fuzz/run.sh 60
 
-clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-ci-*
+# The Debian package, built from a copy of the tree so that everything it makes stays in
+# build-deb/: weapon-editor_VERSION_ARCH.deb there.
+deb:
+	@scripts/packages.sh deb
+	scripts/build-deb.sh $(DEB_BUILD)
 
-# Installs both programs and their manual pages under PREFIX; DESTDIR, when set, is put in front
-# of every path (for packaging), as cmake --install takes it from the environment.
+# Installs both programs, stripped, their manual pages, the README and the licence under
+# PREFIX; DESTDIR, when set, is put in front of every path (for packaging), as cmake --install
+# takes it from the environment.
 PREFIX ?= /usr/local
-.PHONY: install
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-ci-*

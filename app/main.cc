@@ -16,25 +16,33 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: weapon-editor [DIR | --help | --version]\n";
+constexpr const char* Usage = "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n";
 
+// At most 23 lines, so that the first is still on a 25-row screen after it.
 constexpr const char* Help =
-    "usage: weapon-editor [DIR | --help | --version]\n"
+    "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n"
+    "Edits the weapon table of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS in\n"
+    "the game directory DIR (default: the current one), one weapon at a time; every\n"
+    "change is written at once into all five files (no save command, no undo).\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "  --          what follows is DIR, even if it begins with '-'\n"
     "\n"
-    "A full-screen editor for the weapon table of the nation files OBPZ, OBBR, OBMA,\n"
-    "OBJA and OBUS in the game directory DIR (the current directory if none is\n"
-    "given). It shows one weapon at a time from OBPZ, and every change is written at\n"
-    "once into all five files.\n"
-    "\n"
-    "Keys on the weapon screen (lower case):\n"
-    "  a to k, m   change the weapon's name or one of its values\n"
+    "Keys on the weapon screen (lower case; others, arrows and Ctrl+Z, do nothing):\n"
+    "  a           change the name (up to 15 characters)\n"
+    "  b to k, m   change a value: -32767 to 32767, stored as one byte (above 255\n"
+    "              as 255, below 0 wrapped around: -1 as 255)\n"
     "  n, l        next and last (previous) weapon\n"
-    "  s           select a weapon by number\n"
-    "  v           view the list of weapon names\n"
+    "  s           select a weapon by number (1 to 245)\n"
+    "  v           list the names, 22 a page: s at a page's end selects a weapon,\n"
+    "              any other key turns the page\n"
     "  q           quit\n"
-    "At a prompt, Esc goes back to the weapon screen without changing anything.\n"
-    "\n"
-    "It needs a terminal of at least 80 columns and 25 rows.\n";
+    "At a prompt Enter takes the line, Esc goes back changing nothing, Ctrl+C ends\n"
+    "the program writing nothing. When nation files are missing, y or Ctrl+C goes\n"
+    "on with those there, n quits. The terminal needs 80 columns and 25 rows.\n"
+    "Exit status: 0 after q (or n at the file check), 1 when the terminal cannot be\n"
+    "used, 2 for a wrong command line or a DIR that cannot be entered.\n"
+    "Manual: man weapon-editor (once installed), or README.md in the sources.\n";
 
 // An argument that is no option of the editor, or one too many: ends the run with status 2.
 int refuseArgument(const char* argument, const char* what) {
@@ -61,18 +69,59 @@ bool enterGameDirectory(const char* directory) {
   return false;
 }
 
+// What the command line asks for: help, the version, or a run on a game directory.
+enum class Action { Edit, Help, Version, Refused };
+
+struct Request {
+  Action action = Action::Edit;
+  const char* directory = nullptr;
+  int status = 0;  // the status of a refused command line
+};
+
+// Reads the command line as GNU programs do: options first, "--" ends them, and a lone "-" is
+// a name. At most one argument, the "--" aside, is taken.
+Request readArguments(int argc, char** argv) {
+  Request request;
+  bool options = true;
+  int taken = 0;
+  for (int index = 1; index < argc; ++index) {
+    const char* argument = argv[index];
+    if (options && std::strcmp(argument, "--") == 0) {
+      options = false;
+      continue;
+    }
+    if (++taken > 1) {
+      request.status = refuseArgument(argument, "one argument at most; also given");
+      request.action = Action::Refused;
+      return request;
+    }
+    bool option = options && argument[0] == '-' && argument[1] != '\0';
+    if (!option) {
+      request.directory = argument;
+    } else if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
+      request.action = Action::Help;
+    } else if (std::strcmp(argument, "--version") == 0) {
+      request.action = Action::Version;
+    } else {
+      request.status = refuseArgument(argument, "unknown argument");
+      request.action = Action::Refused;
+      return request;
+    }
+  }
+  return request;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::openMissingStandardDescriptors();
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return printText(Help);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  Request request = readArguments(argc, argv);
+  if (request.action == Action::Refused) return request.status;
+  if (request.action == Action::Help) return printText(Help);
+  if (request.action == Action::Version) {
     return printText(std::string("weapon-editor ") + WEAPON_EDITOR_VERSION + "\n");
   }
-  if (argc > 2) return refuseArgument(argv[2], "one argument at most; also given");
-  // A directory whose name begins with "-" is given as ./-name.
-  if (argc == 2 && argv[1][0] == '-') return refuseArgument(argv[1], "unknown argument");
-  if (argc == 2 && !enterGameDirectory(argv[1])) return 2;
+  if (request.directory != nullptr && !enterGameDirectory(request.directory)) return 2;
   platform::TextConsole console;
   std::string error;
   auto terminal = host::Terminal::open(console, error);

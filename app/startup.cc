@@ -24,9 +24,9 @@ struct TitleLine {
 
 constexpr std::array<TitleLine, 6> TitleLines = {{
     {2, 22, "KESTRAVOLD WEAPON EDITOR"},
-    {3, 30, "Version 1.0"},
+    {3, 30, "Version " WEAPON_EDITOR_VERSION},
     {4, 28, "weapon-editor project"},
-    {5, 23, "Help: man weapon-editor, or weapon-editor --help"},
+    {5, 23, "Help: weapon-editor --help"},
     {15, 23, "Make sure CAPS LOCK is off"},
     {20, 22, "(press any key to continue)"},
 }};

@@ -32,7 +32,7 @@ const std::vector<std::string> TitleRows = {
     "                      KESTRAVOLD WEAPON EDITOR",
     "                              Version 1.0",
     "                            weapon-editor project",
-    "                       Help: man weapon-editor, or weapon-editor --help",
+    "                       Help: weapon-editor --help",
     "",
     "",
     "",

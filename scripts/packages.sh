@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the project needs are installed; with the argument `bench`,
-# those that `make bench` needs beyond them.
-# As root it installs what is missing with apt-get; as any other user it prints
-# the one apt-get line that is needed and stops with status 1.
+# Makes sure the Debian packages a make target needs are installed:
+#   scripts/packages.sh [run|test|bench|fuzz|deb]   (default: run)
+# run: what the two programs need to build and run; test: what the tests and the style checks
+# need beyond that; bench, fuzz, deb: what those targets need beyond run.
+# As root it installs what is missing with apt-get, showing apt's progress; as any other user
+# it prints the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
 
 # libncurses-dev brings libtinfo's headers and tinfo.pc (the editor reads terminfo; it draws
-# without curses); ncurses-term the terminfo entries the end-to-end tests run on; clang the
-# second compiler of CI and the fuzz targets; clang-format and clang-tidy the style checks of CI;
-# strace counts the writes of a frame in the end-to-end tests.
-packages=(
-  g++ cmake ninja-build pkg-config make
-  libncurses-dev libgtest-dev libvterm-dev
-  ncurses-term
-  libcli11-dev nlohmann-json3-dev
-  clang libclang-rt-dev clang-format clang-tidy
-  strace
-)
-# The benchmarks: Google Benchmark, the peer and the tools they run.
-bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
-[[ ${1:-} == bench ]] && packages=("${bench_packages[@]}")
+# without curses); CLI11 and nlohmann-json are weapon-table's command line and JSON.
+run_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcli11-dev nlohmann-json3-dev)
+# ncurses-term the terminfo entries the end-to-end tests run on; clang the second compiler of CI
+# and the fuzz targets; clang-format and clang-tidy the style checks of CI; strace counts the
+# writes of a frame in the end-to-end tests; man-db checks the manual pages.
+test_packages=(libgtest-dev libvterm-dev ncurses-term clang libclang-rt-dev clang-format
+  clang-tidy strace man-db)
+# The benchmarks: Google Benchmark, libvterm for the editor in a pseudo-terminal, the peer and
+# the tools they run.
+bench_packages=(libvterm-dev libbenchmark-dev hexedit valgrind hyperfine jq)
+# The fuzz targets are built with clang's libFuzzer.
+fuzz_packages=(clang libclang-rt-dev)
+# The Debian package: debhelper and dpkg-dev build it, lintian checks it, devscripts brings
+# hardening-check.
+deb_packages=(debhelper dpkg-dev fakeroot lintian devscripts)
+
+packages=("${run_packages[@]}")
+case ${1:-run} in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  bench) packages+=("${bench_packages[@]}") ;;
+  fuzz) packages+=("${fuzz_packages[@]}") ;;
+  deb) packages+=("${deb_packages[@]}") ;;
+  *)
+    echo "usage: scripts/packages.sh [run|test|bench|fuzz|deb]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -31,12 +47,12 @@ done
 
 line="apt-get install -y ${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
-  echo "Missing packages. Run as root:" >&2
+  echo "Missing packages. Run as root (or with sudo):" >&2
   echo "  $line" >&2
   exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+apt-get -o DPkg::Lock::Timeout=600 update
+apt-get -o DPkg::Lock::Timeout=600 install -y "${missing[@]}"

@@ -9,4 +9,4 @@ if [[ "$game" == "$demo" && ! -e "$game" ]]; then
   mkdir -p "$game"
   "$build/weapon-table" demo "$game"
 fi
-exec "$build/weapon-editor" "$game"
+exec "$build/weapon-editor" -- "$game"

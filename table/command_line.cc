@@ -33,6 +33,9 @@ constexpr const char* ExitStatuses =
     "     did not take, or (import, sync, demo) a report that could not be written after\n"
     "     the files were";
 
+// Each subcommand's help points to the exit statuses, which the tool's own help lists once.
+constexpr const char* ExitStatusesNamed = "Exit status: see weapon-table --help.";
+
 constexpr const char* DumpDetails =
     "Prints weapons 1 to 245 of OBPZ, or of the file --file names, in DIR; or of FILE when the\n"
     "path given is a file (a copy, or git's temporary file for a textconv driver): a header row\n"
@@ -101,7 +104,7 @@ std::string shown(const std::string& text) {
 
 CLI::App* addSubcommand(CLI::App& app, const char* name, const char* summary, const char* details) {
   CLI::App* command = app.add_subcommand(name, summary);
-  command->footer(std::string(details) + "\n" + ExitStatuses);
+  command->footer(std::string(details) + "\n" + ExitStatusesNamed);
   return command;
 }
 
@@ -153,7 +156,7 @@ void addImport(CLI::App& import, Request& request) {
   import
       .add_option("--separator", request.separator,
                   "the CSV separator: ',', ';' or 'tab' (default: found from the header)")
-      ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+      ->check(CLI::IsMember({",", ";", "tab", "\t"}).description("{',', ';', tab}"));
   addDirectory(import, request);
 }
 

@@ -155,11 +155,10 @@ TEST(MakeRunTest, TheDemoGameIsMadeOnFirstUseAndKeptAfterwards) {
   }
 }
 
-TEST(HelpTest, TheTitleNamesTheManualPage) {
+TEST(HelpTest, TheTitleNamesTheHelpOption) {
   PtyTerminal terminal(editorOptions());
   ASSERT_TRUE(startAtTitle(terminal));
-  EXPECT_EQ(terminal.rowText(5),
-            std::string(23, ' ') + "Help: man weapon-editor, or weapon-editor --help");
+  EXPECT_EQ(terminal.rowText(5), std::string(23, ' ') + "Help: weapon-editor --help");
   ASSERT_TRUE(terminal.send(" "));
   ASSERT_TRUE(terminal.waitForRowText(0, "Weapon Editor"));
   ASSERT_TRUE(terminal.send("q"));

@@ -104,11 +104,15 @@ TEST_P(WeaponTableCommandLine, EndsWithItsStatusAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Arguments, WeaponTableCommandLine, ::testing::ValuesIn(toolCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WeaponTableTool, HelpNamesTheExitStatuses) {
-  for (const char* command : {"dump", "diff", "sync", "import", "demo"}) {
+TEST(WeaponTableTool, HelpNamesTheExitStatusesOnce) {
+  PlainRunResult tool = runTool({"--help"});
+  EXPECT_NE(tool.out.find("Exit status:\n  0  success"), std::string::npos) << tool.out;
+  EXPECT_NE(tool.out.find("  2  a wrong command line"), std::string::npos) << tool.out;
+  for (const char* command : {"dump", "diff", "compare", "sync", "import", "demo"}) {
     PlainRunResult result = runTool({command, "--help"});
-    EXPECT_NE(result.out.find("Exit status:\n  0  success"), std::string::npos) << command;
-    EXPECT_NE(result.out.find("  2  a wrong command line"), std::string::npos) << command;
+    EXPECT_NE(result.out.find("Exit status: see weapon-table --help."), std::string::npos)
+        << command;
+    EXPECT_EQ(result.out.find("  2  a wrong command line"), std::string::npos) << command;
   }
 }
 
