@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the project needs are installed; with the argument `bench`,
-# those that `make bench` needs beyond them.
+# those that `make bench` needs beyond them, with `web` those of the web page's build and tests.
 # As root it installs what is missing with apt-get; as any other user it prints
 # the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
@@ -20,6 +20,12 @@ packages=(
 # The benchmarks: Google Benchmark, the peer and the tools they run.
 bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
 [[ ${1:-} == bench ]] && packages=("${bench_packages[@]}")
+# The web page: emscripten (with node-acorn, which its tools run on), Terminus's IBM437 face for
+# the page's font, Chromium and node for the tests; npm only where no npm came with node (a
+# node from another source brings its own, and Debian's npm would not go with it).
+web_packages=(emscripten node-acorn xfonts-terminus-dos chromium nodejs python3)
+command -v npm >/dev/null || web_packages+=(npm)
+[[ ${1:-} == web ]] && packages=("${web_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

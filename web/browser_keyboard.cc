@@ -1,0 +1,64 @@
+#include "web/browser_keyboard.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/cp437.h"
+#include "web/host_calls.h"
+
+namespace web {
+
+static_assert(sizeof(platform::Cell) == 2, "the page reads a cell as its glyph and attribute");
+
+bool BrowserKeyboard::keyWaiting() {
+  return web_key_waiting() != 0;
+}
+
+platform::KeyEvent BrowserKeyboard::takeKey() {
+  int packed = web_take_key();
+  return platform::KeyEvent{static_cast<std::uint8_t>(packed & 0xFF),
+                            static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                            ((packed >> 16) & 1) != 0};
+}
+
+void BrowserKeyboard::waitForKey() {
+  if (keyWaiting()) return;
+  presentFrame(console_);
+  web_wait_for_key();
+}
+
+void BrowserKeyboard::discardWaitingKeys() {
+  web_discard_keys();
+}
+
+void BrowserKeyboard::beep() {
+  web_beep();
+}
+
+// The break key ends the editor as it ends the program on a terminal: the page says so.
+void BrowserKeyboard::breakProgram() {
+  presentFrame(console_);
+  web_editor_ended(130);
+  emscripten_force_exit(130);
+  __builtin_unreachable();
+}
+
+void presentFrame(const platform::TextConsole& console) {
+  std::string text;
+  for (int row = 0; row < platform::ScreenRows; ++row) {
+    const platform::Cell* cells = console.rowCells(row);
+    int end = platform::ScreenColumns;
+    while (end > 0 && (cells[end - 1].glyph == ' ' || cells[end - 1].glyph == 0)) --end;
+    for (int column = 0; column < end; ++column) {
+      platform::appendUtf8(text, platform::cp437ToUnicode(cells[column].glyph));
+    }
+    text += '\n';
+  }
+  platform::CursorPosition cursor = console.cursor();
+  web_present(&console.rowCells(0)->glyph, cursor.row, cursor.column, text.data(),
+              static_cast<int>(text.size()));
+}
+
+}  // namespace web

@@ -1,0 +1,193 @@
+// The page: the editor's screen and keys, and the game it runs on (the demo game, the player's
+// folder, or copies of the player's files where the browser cannot write a folder in place).
+import createEditor from './editor.js';
+import { EditorHost } from './editor_host.js';
+import { GameFolder } from './game_folder.js';
+import { browserKeepsKey, pcKey } from './key_map.js';
+import { Screen } from './screen.js';
+
+const $ = (id) => document.getElementById(id);
+const DEMO_FOLDER = 'demo-game';
+const COPIES_FOLDER = 'picked-game';
+
+let editor = null;
+let host = null;
+let nationNames = [];
+let running = false;
+let releaseLock = null;
+
+async function loadFont() {
+  const response = await fetch('font.bin');
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+function setStatus(text) {
+  $('status').textContent = text;
+}
+
+// Holds the game folder's Web Lock while the editor runs on it: a second tab is refused.
+function lockFolder(key) {
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    navigator.locks.request(`weapon-editor:${key}`, { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        resolve(false);
+        return null;
+      }
+      resolve(true);
+      return new Promise((release) => { releaseLock = release; });
+    });
+  });
+}
+
+function showWriting(writing) {
+  $('writing').hidden = !writing;
+  document.body.dataset.writing = writing ? '1' : '0';
+}
+
+async function run(directory, key, label) {
+  if (running) return;
+  if (!(await lockFolder(key))) {
+    setStatus(`${label} is open in another tab of this browser; close it there first.`);
+    return;
+  }
+  running = true;
+  document.body.dataset.game = key;
+  setStatus(`Editing ${label}.`);
+  $('screen').focus();
+  host.startGame(new GameFolder(directory, showWriting));
+}
+
+async function present(directory, names) {
+  const present = [];
+  for (const name of names) {
+    try {
+      await directory.getFileHandle(name);
+      present.push(name);
+    } catch {
+      // Not there.
+    }
+  }
+  return present;
+}
+
+// The demo game in the origin-private file system, made with the editor's own demo data when
+// none of its files is there yet.
+async function openDemo() {
+  const root = await navigator.storage.getDirectory();
+  const directory = await root.getDirectoryHandle(DEMO_FOLDER, { create: true });
+  if ((await present(directory, nationNames)).length === 0) {
+    const sizeSlot = editor._malloc(4);
+    const start = editor._web_demo_file(sizeSlot);
+    const bytes = editor.HEAPU8.slice(start, start + editor.HEAP32[sizeSlot >> 2]);
+    editor._free(sizeSlot);
+    for (const name of nationNames) {
+      const handle = await directory.getFileHandle(name, { create: true });
+      const writable = await handle.createWritable();
+      await writable.write(bytes);
+      await writable.close();
+    }
+  }
+  await run(directory, DEMO_FOLDER, 'the demo game');
+}
+
+async function openFolder() {
+  let directory;
+  try {
+    directory = await window.showDirectoryPicker({ mode: 'readwrite', id: 'weapon-editor' });
+  } catch {
+    return;  // the player closed the picker
+  }
+  await run(directory, `folder:${directory.name}`, `the folder ${directory.name}`);
+}
+
+// Without the File System Access API: copies of the picked files in the origin-private file
+// system, edited there and saved back by the player.
+async function openCopies(files) {
+  const root = await navigator.storage.getDirectory();
+  await root.removeEntry(COPIES_FOLDER, { recursive: true }).catch(() => {});
+  const directory = await root.getDirectoryHandle(COPIES_FOLDER, { create: true });
+  const wanted = nationNames.map((name) => name.toLowerCase());
+  for (const file of files) {
+    if (!wanted.includes(file.name.toLowerCase())) continue;
+    const handle = await directory.getFileHandle(file.name, { create: true });
+    const writable = await handle.createWritable();
+    await writable.write(await file.arrayBuffer());
+    await writable.close();
+  }
+  $('save').hidden = false;
+  await run(directory, COPIES_FOLDER, 'copies of your files');
+}
+
+async function saveCopies() {
+  const root = await navigator.storage.getDirectory();
+  const directory = await root.getDirectoryHandle(COPIES_FOLDER);
+  for await (const [name, handle] of directory.entries()) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(await handle.getFile());
+    link.download = name;
+    link.click();
+    URL.revokeObjectURL(link.href);
+  }
+}
+
+function editorEnded(status) {
+  running = false;
+  releaseLock?.();
+  releaseLock = null;
+  delete document.body.dataset.game;
+  setStatus(status === 0 ? 'The editor has ended. Choose a game to start it again.'
+    : `The editor has ended (status ${status}). Choose a game to start it again.`);
+}
+
+function onKey(event) {
+  if (!running || event.target.closest('button, input, a, summary')) return;
+  if (browserKeepsKey(event)) return;
+  const key = pcKey(event, (character) => {
+    const byte = editor._web_cp437_byte(character);
+    return byte < 0 ? null : byte;
+  });
+  if (!key) return;
+  event.preventDefault();
+  host.pushKey(key);
+}
+
+function fitScreen(screen) {
+  const box = $('screen-box');
+  screen.fit(box.clientWidth, window.innerHeight - box.getBoundingClientRect().top - 8);
+}
+
+async function start() {
+  const [font, module] = await Promise.all([loadFont(), createEditor({ noInitialRun: true })]);
+  editor = module;
+  nationNames = [0, 1, 2, 3, 4].map((i) => editor.UTF8ToString(editor._web_nation_file_name(i)));
+  const palette = [...Array(16).keys()].map((colour) => editor._web_vga_colour(colour));
+  const screen = new Screen($('screen'), font, palette);
+  host = new EditorHost(screen, $('screen-text'));
+  host.onEnded = editorEnded;
+  editor.host = host;
+  fitScreen(screen);
+  window.addEventListener('resize', () => fitScreen(screen));
+  document.addEventListener('keydown', onKey);
+  // A paste is text, never commands: it is not typed into the editor.
+  document.addEventListener('paste', (event) => { if (running) event.preventDefault(); });
+  window.addEventListener('beforeunload', (event) => {
+    if (document.body.dataset.writing === '1') event.preventDefault();
+  });
+  $('demo').addEventListener('click', openDemo);
+  if (window.showDirectoryPicker) {
+    $('folder').addEventListener('click', openFolder);
+  } else {
+    $('folder').hidden = true;
+    $('copies').hidden = false;
+    for (const id of ['pick', 'pick-folder']) {
+      $(id).addEventListener('change', (event) => openCopies([...event.target.files]));
+    }
+    $('save').addEventListener('click', saveCopies);
+  }
+  editor.callMain([]);
+  if (new URLSearchParams(location.search).has('demo')) await openDemo();
+  if (navigator.serviceWorker) navigator.serviceWorker.register('offline.js').catch(() => {});
+}
+
+start().catch((error) => setStatus(`The editor could not start: ${error}`));

@@ -1,0 +1,105 @@
+// What the editor running in WebAssembly asks of the page: keys, painting its frames, the game
+// to run on and that game's files. The page (app.js) feeds it key events and games.
+import { packKey } from './key_map.js';
+
+export class EditorHost {
+  constructor(screen, mirror) {
+    this.screen = screen;
+    this.mirror = mirror;
+    this.keys = [];
+    this.keyWaiter = null;
+    this.gameWaiter = null;
+    this.folder = null;
+    this.keysPushed = 0;
+    this.keysTaken = 0;
+    this.frames = 0;
+    this.onFrame = () => {};
+    this.onEnded = () => {};
+    this.beeper = null;
+  }
+
+  // A key from the page's key events.
+  pushKey(key) {
+    this.keys.push(packKey(key));
+    ++this.keysPushed;
+    this.mirror.dataset.keysPushed = String(this.keysPushed);
+    if (this.keyWaiter) {
+      const wake = this.keyWaiter;
+      this.keyWaiter = null;
+      this.mirror.dataset.waiting = '0';
+      wake();
+    }
+  }
+
+  // Starts the editor on a game folder (a GameFolder).
+  startGame(folder) {
+    this.folder = folder;
+    if (this.gameWaiter) {
+      const wake = this.gameWaiter;
+      this.gameWaiter = null;
+      wake();
+    }
+  }
+
+  keyWaiting() {
+    return this.keys.length > 0;
+  }
+
+  takeKey() {
+    ++this.keysTaken;
+    this.mirror.dataset.keysTaken = String(this.keysTaken);
+    return this.keys.shift() ?? 0;
+  }
+
+  waitForKey() {
+    if (this.keys.length > 0) return Promise.resolve();
+    this.mirror.dataset.waiting = '1';
+    return new Promise((resolve) => { this.keyWaiter = resolve; });
+  }
+
+  discardKeys() {
+    this.keysTaken += this.keys.length;
+    this.mirror.dataset.keysTaken = String(this.keysTaken);
+    this.keys = [];
+  }
+
+  // The console's beep: a short square tone.
+  beep() {
+    try {
+      this.beeper ??= new AudioContext();
+      const tone = this.beeper.createOscillator();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      const gain = this.beeper.createGain();
+      gain.gain.value = 0.05;
+      tone.connect(gain).connect(this.beeper.destination);
+      tone.start();
+      tone.stop(this.beeper.currentTime + 0.1);
+    } catch {
+      // A page without sound stays silent.
+    }
+  }
+
+  present(cells, row, column, text) {
+    this.screen.present(cells, row, column);
+    this.mirror.textContent = text;
+    ++this.frames;
+    this.mirror.dataset.frames = String(this.frames);
+    this.mirror.dataset.cursor = `${row},${column}`;
+    this.onFrame();
+  }
+
+  chooseGame() {
+    if (this.folder) return Promise.resolve();
+    return new Promise((resolve) => { this.gameWaiter = resolve; });
+  }
+
+  editorEnded(status) {
+    this.folder = null;
+    this.onEnded(status);
+  }
+
+  files() {
+    return this.folder;
+  }
+}

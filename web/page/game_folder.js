@@ -1,0 +1,140 @@
+// The nation files of one game folder (the player's folder through the File System Access API,
+// or a folder of the origin-private file system) as the editor's file layer uses them: a name
+// is found exactly first, otherwise as the one file whose name matches without regard to case;
+// a file opened for writing gets its writable at once (a refusal is seen before any byte is
+// written), keeps its existing data, and is written at the field's offset and closed.
+
+// The faults the editor's file layer knows (web/host_calls.h).
+export const NOT_FOUND = -1;
+export const REFUSED = -2;
+export const FAILED = -3;
+
+// What a search gives: 0 nothing, 1 found, 2 several files match, 3 an entry that is no file.
+export const NOTHING = 0;
+export const FOUND = 1;
+export const SEVERAL = 2;
+export const NO_FILE = 3;
+
+function faultOf(error) {
+  if (error && error.name === 'NotFoundError') return NOT_FOUND;
+  if (error && ['NotAllowedError', 'NoModificationAllowedError', 'SecurityError',
+                'InvalidModificationError'].includes(error.name)) return REFUSED;
+  return FAILED;
+}
+
+export class GameFolder {
+  // onWriting(true/false) is told when a write starts and when the last one has ended.
+  constructor(directory, onWriting = () => {}) {
+    this.directory = directory;
+    this.onWriting = onWriting;
+    this.open_ = new Map();
+    this.nextId = 1;
+    this.writing = 0;
+  }
+
+  // Finds a nation file's entry: { kind, names }.
+  async find(name) {
+    const entries = [];
+    for await (const [entryName, handle] of this.directory.entries()) {
+      entries.push({ name: entryName, kind: handle.kind });
+    }
+    const exact = entries.find((entry) => entry.name === name);
+    if (exact && exact.kind === 'file') return { kind: FOUND, names: [name] };
+    const lower = name.toLowerCase();
+    const alike = entries.filter((entry) => entry.name !== name &&
+                                            entry.name.toLowerCase() === lower);
+    const files = alike.filter((entry) => entry.kind === 'file').map((entry) => entry.name).sort();
+    if (files.length === 1) return { kind: FOUND, names: files };
+    if (files.length > 1) return { kind: SEVERAL, names: files };
+    const other = exact || alike[0];
+    return other ? { kind: NO_FILE, names: [other.name] } : { kind: NOTHING, names: [] };
+  }
+
+  // Opens a file found by find(); an id, or a fault.
+  async open(name, forWriting) {
+    try {
+      const handle = await this.directory.getFileHandle(name);
+      const file = await handle.getFile();
+      let writable = null;
+      if (forWriting) {
+        if (handle.queryPermission &&
+            (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
+          return REFUSED;
+        }
+        writable = await handle.createWritable({ keepExistingData: true });
+      }
+      const id = this.nextId++;
+      this.open_.set(id, { name, handle, size: file.size, writable, written: false });
+      return id;
+    } catch (error) {
+      return faultOf(error);
+    }
+  }
+
+  size(id) {
+    return this.open_.get(id)?.size ?? 0;
+  }
+
+  // Reads up to `length` bytes at an offset as the file is now: the bytes, or a fault.
+  async read(id, offset, length) {
+    const open = this.open_.get(id);
+    if (!open) return FAILED;
+    try {
+      const file = await open.handle.getFile();
+      return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+    } catch (error) {
+      return faultOf(error);
+    }
+  }
+
+  // Writes the bytes at an offset through the file's writable; they reach the file at close.
+  async write(id, offset, bytes) {
+    const open = this.open_.get(id);
+    if (!open || !open.writable) return REFUSED;
+    if (!open.written) this.startWriting();
+    open.written = true;
+    try {
+      await open.writable.write({ type: 'write', position: offset, data: bytes });
+      return 0;
+    } catch (error) {
+      return faultOf(error);
+    }
+  }
+
+  // Closes a file: what was written is put into it; a writable never written to is given up.
+  async close(id) {
+    const open = this.open_.get(id);
+    if (!open) return 0;
+    this.open_.delete(id);
+    if (!open.writable) return 0;
+    try {
+      if (open.written) await open.writable.close();
+      else await open.writable.abort();
+      return 0;
+    } catch (error) {
+      return faultOf(error);
+    } finally {
+      if (open.written) this.endWriting();
+    }
+  }
+
+  startWriting() {
+    if (this.writing++ === 0) this.onWriting(true);
+  }
+
+  endWriting() {
+    if (--this.writing === 0) this.onWriting(false);
+  }
+}
+
+// The five nation files of a game folder, as { name: bytes } of those present.
+export async function readNationFiles(folder, names) {
+  const files = {};
+  for (const name of names) {
+    const found = await folder.find(name);
+    if (found.kind !== FOUND) continue;
+    const handle = await folder.directory.getFileHandle(found.names[0]);
+    files[found.names[0]] = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+  }
+  return files;
+}
