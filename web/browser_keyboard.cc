@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp437.h"
 #include "web/host_calls.h"
+#include "web/screen_text.h"
 
 namespace web {
 
@@ -46,16 +46,7 @@ void BrowserKeyboard::breakProgram() {
 }
 
 void presentFrame(const platform::TextConsole& console) {
-  std::string text;
-  for (int row = 0; row < platform::ScreenRows; ++row) {
-    const platform::Cell* cells = console.rowCells(row);
-    int end = platform::ScreenColumns;
-    while (end > 0 && (cells[end - 1].glyph == ' ' || cells[end - 1].glyph == 0)) --end;
-    for (int column = 0; column < end; ++column) {
-      platform::appendUtf8(text, platform::cp437ToUnicode(cells[column].glyph));
-    }
-    text += '\n';
-  }
+  std::string text = screenText(console);
   platform::CursorPosition cursor = console.cursor();
   web_present(&console.rowCells(0)->glyph, cursor.row, cursor.column, text.data(),
               static_cast<int>(text.size()));

@@ -1,8 +1,10 @@
 // The nation files of one game folder (the player's folder through the File System Access API,
 // or a folder of the origin-private file system) as the editor's file layer uses them: a name
 // is found exactly first, otherwise as the one file whose name matches without regard to case;
-// a file opened for writing gets its writable at once (a refusal is seen before any byte is
-// written), keeps its existing data, and is written at the field's offset and closed.
+// a file opened for writing must have the folder's permission to write, gets its writable
+// (keeping the existing data) at its first write, and takes the bytes when it is closed. The
+// writable is not taken at the open: the browser keeps a swap file beside the file while one is
+// open, and the editor keeps OBPZ open for the whole run.
 
 // The faults the editor's file layer knows (web/host_calls.h).
 export const NOT_FOUND = -1;
@@ -55,16 +57,12 @@ export class GameFolder {
     try {
       const handle = await this.directory.getFileHandle(name);
       const file = await handle.getFile();
-      let writable = null;
-      if (forWriting) {
-        if (handle.queryPermission &&
-            (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
-          return REFUSED;
-        }
-        writable = await handle.createWritable({ keepExistingData: true });
+      if (forWriting && handle.queryPermission &&
+          (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
+        return REFUSED;
       }
       const id = this.nextId++;
-      this.open_.set(id, { name, handle, size: file.size, writable, written: false });
+      this.open_.set(id, { name, handle, size: file.size, forWriting, writable: null });
       return id;
     } catch (error) {
       return faultOf(error);
@@ -90,31 +88,42 @@ export class GameFolder {
   // Writes the bytes at an offset through the file's writable; they reach the file at close.
   async write(id, offset, bytes) {
     const open = this.open_.get(id);
-    if (!open || !open.writable) return REFUSED;
-    if (!open.written) this.startWriting();
-    open.written = true;
+    if (!open || !open.forWriting) return REFUSED;
     try {
+      if (!open.writable) {
+        open.writable = await open.handle.createWritable({ keepExistingData: true });
+        this.startWriting();
+      }
       await open.writable.write({ type: 'write', position: offset, data: bytes });
       return 0;
     } catch (error) {
+      await this.giveUp(open);
       return faultOf(error);
     }
   }
 
-  // Closes a file: what was written is put into it; a writable never written to is given up.
+  // A failed write leaves the file as it was: the writable's bytes are thrown away.
+  async giveUp(open) {
+    if (!open.writable) return;
+    const writable = open.writable;
+    open.writable = null;
+    this.endWriting();
+    await writable.abort().catch(() => {});
+  }
+
+  // Closes a file: what was written is put into it.
   async close(id) {
     const open = this.open_.get(id);
     if (!open) return 0;
     this.open_.delete(id);
     if (!open.writable) return 0;
     try {
-      if (open.written) await open.writable.close();
-      else await open.writable.abort();
+      await open.writable.close();
       return 0;
     } catch (error) {
       return faultOf(error);
     } finally {
-      if (open.written) this.endWriting();
+      this.endWriting();
     }
   }
 

@@ -1,0 +1,54 @@
+// The page on the demo game against the terminal editor on the same game: after each step the
+// screen text and cursor equal the terminal editor's, and the files end with the same bytes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openSession, settledScreen, typeKeys } from './page_session.mjs';
+import { referenceRun } from './reference.mjs';
+
+// Past the title, next, last, select weapon 100, two pages of the list and weapon 7 selected
+// from it, its name and a value edited, next.
+const STEPS = [' ', 'n', 'l', 's', '100\r', 'v', ' ', 's', '7\r', 'a', 'Tiger\r', 'b', '77\r',
+  'n'];
+
+let session;
+before(async () => { session = await openSession(); });
+after(async () => { await session.close(); });
+
+async function opfsFiles(page, folder) {
+  return page.evaluate(async (name) => {
+    const root = await navigator.storage.getDirectory();
+    const directory = await root.getDirectoryHandle(name);
+    const files = {};
+    for await (const [entry, handle] of directory.entries()) {
+      files[entry] = [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+    }
+    return files;
+  }, folder);
+}
+
+test('each screen on the demo game is the terminal editor\'s, and so are the files', async () => {
+  const reference = referenceRun(STEPS);
+  const { page } = session;
+  await page.goto(session.url('?demo'));
+  const screens = [await settledScreen(page)];
+  for (const keys of STEPS) {
+    await typeKeys(page, keys);
+    screens.push(await settledScreen(page));
+  }
+  assert.equal(screens.length, reference.screens.length);
+  screens.forEach((screen, index) => {
+    const expected = reference.screens[index];
+    const what = index === 0 ? 'the title' : `after ${JSON.stringify(STEPS[index - 1])}`;
+    assert.deepEqual(screen.rows, expected.rows, `the screen ${what}`);
+    assert.deepEqual(screen.cursor, expected.cursor, `the cursor ${what}`);
+  });
+  assert.match(screens.at(-4).rows[3], /Weapon Name: +Tiger$/, 'the name edit shows');
+  assert.match(screens.at(-2).rows[4], /Size: +77$/, 'the value edit shows');
+  const files = await opfsFiles(page, 'demo-game');
+  assert.deepEqual(Object.keys(files).sort(), Object.keys(reference.files).sort());
+  for (const name of Object.keys(reference.files)) {
+    assert.ok(files[name].length === reference.files[name].length &&
+              files[name].every((byte, at) => byte === reference.files[name][at]),
+              `${name} holds the terminal editor's bytes`);
+  }
+});
