@@ -91,6 +91,6 @@ web-run: web
 
 test-web: web build
 	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-	node --test web/tests/
+	node --test web/tests/unit/
 	WEB_SITE=$(WEB_SITE) REFERENCE=$(BUILD)/web/web-reference-screens \
 	  node --test --test-concurrency=1 web/tests/browser/

@@ -2,7 +2,7 @@
 // folder, or copies of the player's files where the browser cannot write a folder in place).
 import createEditor from './editor.js';
 import { EditorHost } from './editor_host.js';
-import { GameFolder } from './game_folder.js';
+import { GameFolder, NOTHING } from './game_folder.js';
 import { browserKeepsKey, pcKey } from './key_map.js';
 import { Screen } from './screen.js';
 
@@ -58,25 +58,14 @@ async function run(directory, key, label) {
   host.startGame(new GameFolder(directory, showWriting));
 }
 
-async function present(directory, names) {
-  const present = [];
-  for (const name of names) {
-    try {
-      await directory.getFileHandle(name);
-      present.push(name);
-    } catch {
-      // Not there.
-    }
-  }
-  return present;
-}
-
 // The demo game in the origin-private file system, made with the editor's own demo data when
-// none of its files is there yet.
+// none of its files is there yet; files already there (earlier edits) are kept as they are.
 async function openDemo() {
   const root = await navigator.storage.getDirectory();
   const directory = await root.getDirectoryHandle(DEMO_FOLDER, { create: true });
-  if ((await present(directory, nationNames)).length === 0) {
+  const folder = new GameFolder(directory);
+  const found = await Promise.all(nationNames.map((name) => folder.find(name)));
+  if (found.every((match) => match.kind === NOTHING)) {
     const sizeSlot = editor._malloc(4);
     const start = editor._web_demo_file(sizeSlot);
     const bytes = editor.HEAPU8.slice(start, start + editor.HEAP32[sizeSlot >> 2]);

@@ -106,7 +106,7 @@ export function pcKey(event, toCp437) {
 // tab or window, full screen), and Ctrl+V, which pastes: these never become PC keys.
 const BROWSER_KEYS = ['KeyW', 'KeyT', 'KeyN', 'KeyV'];
 export function browserKeepsKey(event) {
-  if (event.code === 'F11') return true;
+  if (event.code === 'F11') return !event.ctrlKey && !event.altKey && !event.shiftKey;
   return event.ctrlKey && !event.altKey && BROWSER_KEYS.includes(event.code);
 }
 

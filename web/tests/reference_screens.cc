@@ -4,20 +4,45 @@
 //   web-reference-screens DIR [--without NAME]... [KEYS]...
 //
 // Makes the demo game in DIR (which must not hold one), takes out the files named with
-// --without, and runs the editor there with each KEYS argument typed in turn ("\r" is Enter).
+// --without, and runs the editor there with each KEYS argument typed in turn: UTF-8 text, each
+// character as its code page 437 byte ("\r" is Enter).
 // Prints as JSON the screen at each wait: the title first, then the one after each KEYS.
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "support/test_support.h"
 #include "table/demo_table.h"
 #include "web/screen_text.h"
 
 namespace {
+
+// The code page 437 bytes of a UTF-8 text: ASCII (control codes too) as itself, other
+// characters as their byte; those code page 437 does not hold are left out.
+std::string cp437Keys(const std::string& text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size();) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t character = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int next = 1; next < length && at + next < text.size(); ++next) {
+      character = (character << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3F);
+    }
+    at += length;
+    if (character < 0x80) {
+      bytes += static_cast<char>(character);
+    } else if (std::optional<std::uint8_t> byte = platform::unicodeToCp437(character)) {
+      bytes += static_cast<char>(*byte);
+    }
+  }
+  return bytes;
+}
 
 void appendJsonString(std::string& out, const std::string& text) {
   out += '"';
@@ -81,7 +106,7 @@ int main(int argc, char** argv) {
     if (argument == "--without" && index + 1 < argc) {
       unlink((directory + "/" + argv[++index]).c_str());
     } else {
-      steps.push_back(argument);
+      steps.push_back(cp437Keys(argument));
     }
   }
   if (chdir(directory.c_str()) != 0) {

@@ -2,7 +2,7 @@
 // screen text and cursor equal the terminal editor's, and the files end with the same bytes.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openSession, settledScreen, typeKeys } from './page_session.mjs';
+import { assertSameScreens, opfsFiles, openSession, runSteps } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 // Past the title, next, last, select weapon 100, two pages of the list and weapon 7 selected
@@ -14,34 +14,12 @@ let session;
 before(async () => { session = await openSession(); });
 after(async () => { await session.close(); });
 
-async function opfsFiles(page, folder) {
-  return page.evaluate(async (name) => {
-    const root = await navigator.storage.getDirectory();
-    const directory = await root.getDirectoryHandle(name);
-    const files = {};
-    for await (const [entry, handle] of directory.entries()) {
-      files[entry] = [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
-    }
-    return files;
-  }, folder);
-}
-
 test('each screen on the demo game is the terminal editor\'s, and so are the files', async () => {
   const reference = referenceRun(STEPS);
   const { page } = session;
   await page.goto(session.url('?demo'));
-  const screens = [await settledScreen(page)];
-  for (const keys of STEPS) {
-    await typeKeys(page, keys);
-    screens.push(await settledScreen(page));
-  }
-  assert.equal(screens.length, reference.screens.length);
-  screens.forEach((screen, index) => {
-    const expected = reference.screens[index];
-    const what = index === 0 ? 'the title' : `after ${JSON.stringify(STEPS[index - 1])}`;
-    assert.deepEqual(screen.rows, expected.rows, `the screen ${what}`);
-    assert.deepEqual(screen.cursor, expected.cursor, `the cursor ${what}`);
-  });
+  const screens = await runSteps(page, STEPS);
+  assertSameScreens(assert, screens, reference, STEPS);
   assert.match(screens.at(-4).rows[3], /Weapon Name: +Tiger$/, 'the name edit shows');
   assert.match(screens.at(-2).rows[4], /Size: +77$/, 'the value edit shows');
   const files = await opfsFiles(page, 'demo-game');

@@ -62,11 +62,51 @@ export async function settledScreen(page) {
   });
 }
 
-// Types keys as the reference program takes them: characters, with "\r" as Enter.
+// Types keys as the reference program takes them: characters, with "\r" as Enter. A character
+// no key of the test's keyboard layout gives arrives as a key event with that key text, as a
+// player's layout (or a compose key) would give it.
 export async function typeKeys(page, keys) {
   for (const key of keys) {
     if (key === '\r') await page.keyboard.press('Enter');
     else if (key === '\x1b') await page.keyboard.press('Escape');
-    else await page.keyboard.type(key);
+    else if (key >= ' ' && key <= '~') await page.keyboard.type(key);
+    else {
+      await page.evaluate((text) => document.activeElement.dispatchEvent(
+        new KeyboardEvent('keydown', { key: text, code: 'KeyX', bubbles: true })), key);
+    }
   }
+}
+
+// Runs the steps on the page from its current screen: the screen after each.
+export async function runSteps(page, steps) {
+  const screens = [await settledScreen(page)];
+  for (const keys of steps) {
+    await typeKeys(page, keys);
+    screens.push(await settledScreen(page));
+  }
+  return screens;
+}
+
+// Checks each screen's rows and cursor against the reference's.
+export function assertSameScreens(assert, screens, reference, steps) {
+  assert.equal(screens.length, reference.screens.length);
+  screens.forEach((screen, index) => {
+    const expected = reference.screens[index];
+    const what = index === 0 ? 'the title' : `after ${JSON.stringify(steps[index - 1])}`;
+    assert.deepEqual(screen.rows, expected.rows, `the screen ${what}`);
+    assert.deepEqual(screen.cursor, expected.cursor, `the cursor ${what}`);
+  });
+}
+
+// The files of a folder of the origin-private file system, as byte arrays by name.
+export async function opfsFiles(page, folder) {
+  return page.evaluate(async (name) => {
+    const root = await navigator.storage.getDirectory();
+    const directory = await root.getDirectoryHandle(name);
+    const files = {};
+    for await (const [entry, handle] of directory.entries()) {
+      files[entry] = [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+    }
+    return files;
+  }, folder);
 }
