@@ -73,7 +73,7 @@ WEB_PORT  ?= 8080
 # Debian's emscripten runs its tools with Debian's node modules (acorn).
 WEB_ENV   := NODE_PATH=/usr/share/nodejs
 
-.PHONY: web web-run test-web
+.PHONY: web web-run test-web bench-web
 
 web:
 	@scripts/packages.sh web
@@ -94,3 +94,8 @@ test-web: web build
 	node --test web/tests/unit/
 	WEB_SITE=$(WEB_SITE) REFERENCE=$(BUILD)/web/web-reference-screens \
 	  node --test --test-concurrency=1 web/tests/browser/
+
+# The page's figures: first frame, key to frame, sizes (the terminal editor's are make bench's).
+bench-web: web
+	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	WEB_SITE=$(WEB_SITE) node web/tests/bench_page.mjs

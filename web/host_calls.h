@@ -31,6 +31,8 @@ int web_open_file(const char* name, int forWriting);
 int web_file_size(int id);
 // Reads up to `length` bytes at an offset into `buffer`: the count read (waiting).
 int web_read_file(int id, int offset, std::uint8_t* buffer, int length);
+// The same from the page's copy of the file's bytes, at once; NoCopy when it has none.
+int web_read_copy(int id, int offset, std::uint8_t* buffer, int length);
 // Writes the bytes at the offset, and closes the file: 0, or a FileFault (waiting).
 int web_write_file(int id, int offset, const std::uint8_t* bytes, int length);
 int web_close_file(int id);
@@ -39,6 +41,6 @@ int web_close_file(int id);
 namespace web {
 
 // Why the page refused a file operation, as the page's host gives it.
-enum FileFault { NotFound = -1, Refused = -2, Failed = -3, Busy = -4 };
+enum FileFault { NotFound = -1, Refused = -2, Failed = -3, Busy = -4, NoCopy = -5 };
 
 }  // namespace web

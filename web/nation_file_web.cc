@@ -89,8 +89,8 @@ NationFile& NationFile::operator=(NationFile&& other) noexcept {
 
 std::size_t NationFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
   if (fd_ < 0 || !offsetFits(offset, buffer.size())) return 0;
-  int count = web_read_file(fd_, static_cast<int>(offset), buffer.data(),
-                            static_cast<int>(buffer.size()));
+  int count =
+      web_read_file(fd_, static_cast<int>(offset), buffer.data(), static_cast<int>(buffer.size()));
   return succeeded(count) ? static_cast<std::size_t>(count) : 0;
 }
 
@@ -100,8 +100,8 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
     return false;
   }
   if (!offsetFits(offset, bytes.size())) return false;
-  return succeeded(web_write_file(fd_, static_cast<int>(offset), bytes.data(),
-                                  static_cast<int>(bytes.size())));
+  return succeeded(
+      web_write_file(fd_, static_cast<int>(offset), bytes.data(), static_cast<int>(bytes.size())));
 }
 
 // Two tabs never write one game at once: the page holds a Web Lock on the game folder for as

@@ -155,11 +155,14 @@ async function start() {
   host = new EditorHost(screen, $('screen-text'));
   host.onEnded = editorEnded;
   editor.host = host;
+  window.weaponEditorHost = host;  // for the page's benchmark
   fitScreen(screen);
   window.addEventListener('resize', () => fitScreen(screen));
   document.addEventListener('keydown', onKey);
   // A paste is text, never commands: it is not typed into the editor.
   document.addEventListener('paste', (event) => { if (running) event.preventDefault(); });
+  // Another program may have changed the files while the page was in the background.
+  window.addEventListener('focus', () => host.files()?.forget());
   window.addEventListener('beforeunload', (event) => {
     if (document.body.dataset.writing === '1') event.preventDefault();
   });

@@ -16,10 +16,16 @@ export class EditorHost {
     this.onFrame = () => {};
     this.onEnded = () => {};
     this.beeper = null;
+    // Timings for the page's benchmark: the first frame since navigation, and from each key
+    // (or the first of keys typed ahead) to the end of painting its frame, in milliseconds.
+    this.firstFrame = null;
+    this.keyTime = null;
+    this.keyToFrame = [];
   }
 
   // A key from the page's key events.
   pushKey(key) {
+    this.keyTime ??= performance.now();
     this.keys.push(packKey(key));
     ++this.keysPushed;
     this.mirror.dataset.keysPushed = String(this.keysPushed);
@@ -83,6 +89,12 @@ export class EditorHost {
   present(cells, row, column, text) {
     this.screen.present(cells, row, column);
     this.mirror.textContent = text;
+    const now = performance.now();
+    this.firstFrame ??= now;
+    if (this.keyTime !== null && this.keyToFrame.length < 10000) {
+      this.keyToFrame.push(now - this.keyTime);
+    }
+    this.keyTime = null;
     ++this.frames;
     this.mirror.dataset.frames = String(this.frames);
     this.mirror.dataset.cursor = `${row},${column}`;

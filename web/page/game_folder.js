@@ -5,6 +5,11 @@
 // (keeping the existing data) at its first write, and takes the bytes when it is closed. The
 // writable is not taken at the open: the browser keeps a swap file beside the file while one is
 // open, and the editor keeps OBPZ open for the whole run.
+//
+// Reads are answered from a copy of the file's bytes, as reading the file through the browser
+// takes milliseconds: the copy is taken afresh at every open, follows this folder's own writes,
+// and is dropped by forget() (the page calls it when it regains the focus, since another
+// program may have changed the files meanwhile); a read without a copy takes one.
 
 // The faults the editor's file layer knows (web/host_calls.h).
 export const NOT_FOUND = -1;
@@ -32,6 +37,18 @@ export class GameFolder {
     this.open_ = new Map();
     this.nextId = 1;
     this.writing = 0;
+    this.copies = new Map();
+  }
+
+  // Drops the copies of the files' bytes: the next read of each reads the file.
+  forget() {
+    this.copies.clear();
+  }
+
+  async copyOf(name, handle) {
+    const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+    this.copies.set(name, bytes);
+    return bytes;
   }
 
   // Finds a nation file's entry: { kind, names }.
@@ -56,13 +73,14 @@ export class GameFolder {
   async open(name, forWriting) {
     try {
       const handle = await this.directory.getFileHandle(name);
-      const file = await handle.getFile();
+      const bytes = await this.copyOf(name, handle);
       if (forWriting && handle.queryPermission &&
           (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
         return REFUSED;
       }
       const id = this.nextId++;
-      this.open_.set(id, { name, handle, size: file.size, forWriting, writable: null });
+      this.open_.set(id, { name, handle, size: bytes.length, forWriting, writable: null,
+                             writes: [] });
       return id;
     } catch (error) {
       return faultOf(error);
@@ -73,13 +91,21 @@ export class GameFolder {
     return this.open_.get(id)?.size ?? 0;
   }
 
-  // Reads up to `length` bytes at an offset as the file is now: the bytes, or a fault.
+  // Up to `length` bytes at an offset from the copy of the file, or null when there is none.
+  readCopy(id, offset, length) {
+    const open = this.open_.get(id);
+    const copy = open && this.copies.get(open.name);
+    return copy ? copy.slice(offset, offset + length) : null;
+  }
+
+  // Up to `length` bytes at an offset, from the copy or else from the file: the bytes, or a
+  // fault.
   async read(id, offset, length) {
     const open = this.open_.get(id);
     if (!open) return FAILED;
     try {
-      const file = await open.handle.getFile();
-      return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+      const copy = this.copies.get(open.name) ?? (await this.copyOf(open.name, open.handle));
+      return copy.slice(offset, offset + length);
     } catch (error) {
       return faultOf(error);
     }
@@ -95,11 +121,28 @@ export class GameFolder {
         this.startWriting();
       }
       await open.writable.write({ type: 'write', position: offset, data: bytes });
+      open.writes.push({ offset, bytes });
       return 0;
     } catch (error) {
       await this.giveUp(open);
       return faultOf(error);
     }
+  }
+
+  // Puts what a closed file took into the copy of its bytes, growing it where a write went past
+  // its end.
+  followWrites(open) {
+    let copy = this.copies.get(open.name);
+    if (!copy) return;
+    for (const { offset, bytes } of open.writes) {
+      if (offset + bytes.length > copy.length) {
+        const longer = new Uint8Array(offset + bytes.length);
+        longer.set(copy);
+        copy = longer;
+      }
+      copy.set(bytes, offset);
+    }
+    this.copies.set(open.name, copy);
   }
 
   // A failed write leaves the file as it was: the writable's bytes are thrown away.
@@ -119,8 +162,10 @@ export class GameFolder {
     if (!open.writable) return 0;
     try {
       await open.writable.close();
+      this.followWrites(open);
       return 0;
     } catch (error) {
+      this.copies.delete(open.name);
       return faultOf(error);
     } finally {
       this.endWriting();

@@ -51,6 +51,12 @@ mergeInto(LibraryManager.library, {
       return bytes.length;
     });
   },
+  web_read_copy: function (id, offset, buffer, length) {
+    const bytes = Module.host.files().readCopy(id, offset, length);
+    if (bytes === null) return -5;
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+  },
   web_write_file: function (id, offset, bytes, length) {
     const copy = HEAPU8.slice(bytes, bytes + length);
     return Asyncify.handleAsync(() => Module.host.files().write(id, offset, copy));

@@ -143,3 +143,19 @@ test('a read-only open refuses writes', async () => {
   assert.equal(await folder.write(id, 0, Uint8Array.of(3)), REFUSED);
   assert.deepEqual([...handle.bytes], [1, 2]);
 });
+
+test('reads come from a copy taken at the open, until the page forgets the copies', async () => {
+  const handle = fileHandle([1, 2, 3]);
+  const folder = new GameFolder(directory({ OBPZ: handle }));
+  const id = await folder.open('OBPZ', false);
+  handle.bytes = Uint8Array.of(4, 5, 6);  // another program changes the file
+  assert.deepEqual([...folder.readCopy(id, 0, 3)], [1, 2, 3]);
+  folder.forget();
+  assert.equal(folder.readCopy(id, 0, 3), null, 'no copy once forgotten');
+  assert.deepEqual([...(await folder.read(id, 1, 2))], [5, 6]);
+  assert.deepEqual([...folder.readCopy(id, 0, 3)], [4, 5, 6], 'the read took a new copy');
+  const again = await folder.open('OBPZ', false);
+  handle.bytes = Uint8Array.of(7, 8, 9);
+  await folder.open('OBPZ', false);
+  assert.deepEqual([...folder.readCopy(again, 0, 3)], [7, 8, 9], 'each open takes a new copy');
+});
