@@ -26,7 +26,7 @@ platform::KeyEvent BrowserKeyboard::takeKey() {
 void BrowserKeyboard::waitForKey() {
   if (keyWaiting()) return;
   presentFrame(console_);
-  web_wait_for_key();
+  while (web_wait_for_key() == 2) runTask_();
 }
 
 void BrowserKeyboard::discardWaitingKeys() {

@@ -5,11 +5,14 @@
 
 // The page's keyboard: the keys the page queued from its key events, and a wait that suspends
 // the editor until the page has one, after the console has been handed to the page to paint.
+// A task of the page's weapon-table buttons queued meanwhile is run by the wait, as a command
+// of another program would run while the editor waits for a key.
 namespace web {
 
 class BrowserKeyboard : public platform::Keyboard {
  public:
-  explicit BrowserKeyboard(const platform::TextConsole& console) : console_(console) {}
+  BrowserKeyboard(const platform::TextConsole& console, void (*runTask)())
+      : console_(console), runTask_(runTask) {}
 
   bool keyWaiting() override;
   platform::KeyEvent takeKey() override;
@@ -20,6 +23,7 @@ class BrowserKeyboard : public platform::Keyboard {
 
  private:
   const platform::TextConsole& console_;
+  void (*runTask_)();
 };
 
 // Hands the console's cells, cursor and text to the page, which paints what changed.

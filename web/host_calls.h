@@ -7,10 +7,11 @@
 extern "C" {
 
 // Keys: whether one is queued, the first one (character | scan code << 8 | glyph << 16), a
-// wait until one is queued (waiting), dropping every queued key, the beep.
+// wait until a key or a task of the page's weapon-table buttons is queued (waiting: 1 for a
+// key, 2 for a task), dropping every queued key, the beep.
 int web_key_waiting();
 int web_take_key();
-void web_wait_for_key();
+int web_wait_for_key();
 void web_discard_keys();
 void web_beep();
 
@@ -21,6 +22,14 @@ void web_present(const std::uint8_t* cells, int cursorRow, int cursorColumn, con
 // The run: waits until the player has chosen a game (waiting); tells that the editor ended.
 void web_choose_game();
 void web_editor_ended(int status);
+
+// The weapon-table task the page queued: its kind (TableTask), its text (an imported file's)
+// and that text's name, copied into buffers of the sizes web_task_text_size gives; and its
+// outcome: the exit status and what the command printed.
+int web_take_task();
+int web_task_text_size();
+void web_task_text(char* text, char* name, int nameSize);
+void web_task_done(int status, const char* out, int outLength, const char* err, int errLength);
 
 // The chosen game's files. A negative result is a FileFault; names are UTF-8.
 // web_find_file: 0 nothing, 1 found, 2 several, 3 something that is no file; the name(s) found
@@ -39,6 +48,9 @@ int web_close_file(int id);
 }
 
 namespace web {
+
+// What a weapon-table task of the page asks for.
+enum TableTask { DumpCsv = 1, ImportDryRun = 2, Import = 3 };
 
 // Why the page refused a file operation, as the page's host gives it.
 enum FileFault { NotFound = -1, Refused = -2, Failed = -3, Busy = -4, NoCopy = -5 };

@@ -15,6 +15,7 @@
 #include "table/demo_table.h"
 #include "web/browser_keyboard.h"
 #include "web/host_calls.h"
+#include "web/table_tasks.h"
 
 extern "C" {
 
@@ -44,7 +45,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_demo_file(int* size) {
 
 int main() {
   platform::TextConsole console;
-  web::BrowserKeyboard keyboard(console);
+  web::BrowserKeyboard keyboard(console, web::runTableTask);
   for (;;) {
     web_choose_game();
     app::RunResult result = app::runEditor(console, keyboard);

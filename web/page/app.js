@@ -8,6 +8,10 @@ import { Screen } from './screen.js';
 
 const $ = (id) => document.getElementById(id);
 const DEMO_FOLDER = 'demo-game';
+// The weapon-table tasks (TableTask of web/host_calls.h).
+const DUMP_CSV = 1;
+const IMPORT_DRY_RUN = 2;
+const IMPORT = 3;
 const COPIES_FOLDER = 'picked-game';
 
 let editor = null;
@@ -53,6 +57,7 @@ async function run(directory, key, label) {
   }
   running = true;
   document.body.dataset.game = key;
+  $('table-buttons').hidden = false;
   setStatus(`Editing ${label}.`);
   $('screen').focus();
   host.startGame(new GameFolder(directory, showWriting));
@@ -111,17 +116,60 @@ async function openCopies(files) {
 async function saveCopies() {
   const root = await navigator.storage.getDirectory();
   const directory = await root.getDirectoryHandle(COPIES_FOLDER);
-  for await (const [name, handle] of directory.entries()) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(await handle.getFile());
-    link.download = name;
-    link.click();
-    URL.revokeObjectURL(link.href);
+  for await (const [name, handle] of directory.entries()) download(name, await handle.getFile());
+}
+
+// Offers a file (a Blob) for download.
+function download(name, blob) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
+async function dumpTable() {
+  const { status, out, err } = await host.runTask(DUMP_CSV);
+  if (status === 0) download('weapons.csv', new Blob([out], { type: 'text/csv' }));
+  else showReport('The table could not be dumped.', err, false);
+}
+
+// Shows a weapon-table report; with a confirmation, resolves to whether the player gave it.
+function showReport(question, text, confirm) {
+  $('table-question').textContent = question;
+  $('table-output').textContent = text;
+  $('table-confirm').hidden = !confirm;
+  const dialog = $('table-report');
+  dialog.returnValue = '';
+  dialog.showModal();
+  return new Promise((done) => {
+    dialog.addEventListener('close', () => done(dialog.returnValue === 'write'), { once: true });
+  });
+}
+
+async function importTable(file) {
+  const text = await file.text();
+  const trial = await host.runTask(IMPORT_DRY_RUN, text, file.name);
+  if (trial.status !== 0) {
+    await showReport(`${file.name} cannot be imported; nothing was written.`, trial.err, false);
+    return;
   }
+  if (trial.out.trim() === '') {
+    await showReport(`${file.name} changes nothing: every file holds its values already.`, '',
+                     false);
+    return;
+  }
+  const question = `Importing ${file.name} would make these changes in every nation file:`;
+  if (!(await showReport(question, trial.out, true))) return;
+  const done = await host.runTask(IMPORT, text, file.name);
+  await showReport(done.status === 0 ? `${file.name} was imported. The weapon screen shows ` +
+    'the new values once it is drawn again (n, then l).' : `${file.name} was not imported.`,
+  done.out + done.err, false);
 }
 
 function editorEnded(status) {
   running = false;
+  $('table-buttons').hidden = true;
   releaseLock?.();
   releaseLock = null;
   delete document.body.dataset.game;
@@ -167,6 +215,12 @@ async function start() {
     if (document.body.dataset.writing === '1') event.preventDefault();
   });
   $('demo').addEventListener('click', openDemo);
+  $('dump').addEventListener('click', dumpTable);
+  $('import').addEventListener('change', (event) => {
+    const [file] = event.target.files;
+    event.target.value = '';
+    if (file) importTable(file);
+  });
   if (window.showDirectoryPicker) {
     $('folder').addEventListener('click', openFolder);
   } else {

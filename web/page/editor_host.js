@@ -9,6 +9,8 @@ export class EditorHost {
     this.keys = [];
     this.keyWaiter = null;
     this.gameWaiter = null;
+    this.tasks = [];
+    this.task = null;
     this.folder = null;
     this.keysPushed = 0;
     this.keysTaken = 0;
@@ -29,12 +31,33 @@ export class EditorHost {
     this.keys.push(packKey(key));
     ++this.keysPushed;
     this.mirror.dataset.keysPushed = String(this.keysPushed);
-    if (this.keyWaiter) {
-      const wake = this.keyWaiter;
-      this.keyWaiter = null;
-      this.mirror.dataset.waiting = '0';
-      wake();
-    }
+    this.wake();
+  }
+
+  wake() {
+    if (!this.keyWaiter) return;
+    const wake = this.keyWaiter;
+    this.keyWaiter = null;
+    this.mirror.dataset.waiting = '0';
+    wake(this.keys.length > 0 ? 1 : 2);
+  }
+
+  // A weapon-table task (TableTask of web/host_calls.h, with an imported file's text and name),
+  // run while the editor waits for a key: resolves to { status, out, err }.
+  runTask(kind, text = '', name = '') {
+    return new Promise((done) => {
+      this.tasks.push({ kind, text, name, done });
+      this.wake();
+    });
+  }
+
+  takeTask() {
+    this.task = this.tasks.shift() ?? { kind: 0, text: '', name: '', done: () => {} };
+    return this.task.kind;
+  }
+
+  taskDone(status, out, err) {
+    this.task.done({ status, out, err });
   }
 
   // Starts the editor on a game folder (a GameFolder).
@@ -57,8 +80,10 @@ export class EditorHost {
     return this.keys.shift() ?? 0;
   }
 
+  // Resolves to 1 for a key, 2 for a task.
   waitForKey() {
-    if (this.keys.length > 0) return Promise.resolve();
+    if (this.keys.length > 0) return Promise.resolve(1);
+    if (this.tasks.length > 0) return Promise.resolve(2);
     this.mirror.dataset.waiting = '1';
     return new Promise((resolve) => { this.keyWaiter = resolve; });
   }

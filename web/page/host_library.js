@@ -22,6 +22,21 @@ mergeInto(LibraryManager.library, {
     Module.host.present(HEAPU8.subarray(cells, cells + 4000), row, column,
                         new TextDecoder().decode(bytes));
   },
+  web_take_task: function () {
+    return Module.host.takeTask();
+  },
+  web_task_text_size: function () {
+    return lengthBytesUTF8(Module.host.task.text);
+  },
+  web_task_text: function (text, name, nameSize) {
+    const { task } = Module.host;
+    stringToUTF8(task.text, text, lengthBytesUTF8(task.text) + 1);
+    stringToUTF8(task.name, name, nameSize);
+  },
+  web_task_done: function (status, out, outLength, err, errLength) {
+    const decode = (at, length) => new TextDecoder().decode(HEAPU8.subarray(at, at + length));
+    Module.host.taskDone(status, decode(out, outLength), decode(err, errLength));
+  },
   web_choose_game: function () {
     return Asyncify.handleAsync(() => Module.host.chooseGame());
   },
