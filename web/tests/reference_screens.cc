@@ -1,13 +1,14 @@
 // web-reference-screens: the screens of the editor built for the terminal, run headless on the
 // demo game, for the web page's tests to compare the page with.
 //
-//   web-reference-screens DIR [--without NAME]... [KEYS]...
+//   web-reference-screens DIR [--without NAME | --read-only NAME]... [KEYS]...
 //
 // Makes the demo game in DIR (which must not hold one), takes out the files named with
-// --without, and runs the editor there with each KEYS argument typed in turn: UTF-8 text, each
+// --without, takes every write permission from those named with --read-only, and runs the editor there with each KEYS argument typed in turn: UTF-8 text, each
 // character as its code page 437 byte ("\r" is Enter).
 // Prints as JSON the screen at each wait: the title first, then the one after each KEYS.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -91,7 +92,8 @@ std::string screenJson(const platform::TextConsole& console) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: web-reference-screens DIR [--without NAME]... [KEYS]...\n", stderr);
+    std::fputs("usage: web-reference-screens DIR [--without NAME | --read-only NAME]... [KEYS]...\n",
+               stderr);
     return 2;
   }
   std::string directory = argv[1];
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     std::string argument = argv[index];
     if (argument == "--without" && index + 1 < argc) {
       unlink((directory + "/" + argv[++index]).c_str());
+    } else if (argument == "--read-only" && index + 1 < argc) {
+      chmod((directory + "/" + argv[++index]).c_str(), 0444);
     } else {
       steps.push_back(cp437Keys(argument));
     }

@@ -7,13 +7,15 @@ import { join } from 'node:path';
 
 const PROGRAM = process.env.REFERENCE ?? 'build/web/web-reference-screens';
 
-// Runs the reference with each step's keys typed in turn and without the named files: its
-// screens (the title first) and the bytes of the game's files afterwards.
-export function referenceRun(steps, without = []) {
+// Runs the reference with each step's keys typed in turn, without the files named in `without`
+// and with those in `readOnly` write-protected: its screens (the title first) and the bytes of
+// the game's files afterwards.
+export function referenceRun(steps, without = [], readOnly = []) {
   const parent = mkdtempSync(join(tmpdir(), 'weapon-editor-reference-'));
   const game = join(parent, 'game');
   try {
-    const args = [game, ...without.flatMap((name) => ['--without', name]), ...steps];
+    const args = [game, ...without.flatMap((name) => ['--without', name]),
+      ...readOnly.flatMap((name) => ['--read-only', name]), ...steps];
     const screens = JSON.parse(execFileSync(PROGRAM, args, { encoding: 'utf8' }));
     const files = {};
     for (const name of readdirSync(game)) files[name] = [...readFileSync(join(game, name))];
