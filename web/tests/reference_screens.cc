@@ -4,8 +4,9 @@
 //   web-reference-screens DIR [--without NAME | --read-only NAME]... [KEYS]...
 //
 // Makes the demo game in DIR (which must not hold one), takes out the files named with
-// --without, takes every write permission from those named with --read-only, and runs the editor there with each KEYS argument typed in turn: UTF-8 text, each
-// character as its code page 437 byte ("\r" is Enter).
+// --without, takes every write permission from those named with --read-only, and runs the editor
+// there with each KEYS argument typed in turn: UTF-8 text, each character as its code page 437
+// byte ("\r" is Enter).
 // Prints as JSON the screen at each wait: the title first, then the one after each KEYS.
 
 #include <sys/stat.h>
@@ -92,8 +93,9 @@ std::string screenJson(const platform::TextConsole& console) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: web-reference-screens DIR [--without NAME | --read-only NAME]... [KEYS]...\n",
-               stderr);
+    std::fputs(
+        "usage: web-reference-screens DIR [--without NAME | --read-only NAME]... [KEYS]...\n",
+        stderr);
     return 2;
   }
   std::string directory = argv[1];

@@ -22,7 +22,8 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-const tool = (...args) => execFileSync(TOOL, args, { cwd: work, encoding: 'utf8' });
+const tool = (...args) =>
+  execFileSync(TOOL, args, { cwd: work, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 
 async function dialogText(page, question) {
   await page.waitForFunction((wanted) => {
