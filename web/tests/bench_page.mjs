@@ -15,7 +15,8 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 const gzipped = (names) =>
-  names.reduce((sum, name) => sum + gzipSync(readFileSync(join(SITE, name)), { level: 9 }).length, 0);
+  names.reduce((sum, name) =>
+    sum + gzipSync(readFileSync(join(SITE, name)), { level: 9 }).length, 0);
 
 const session = await openSession();
 const { page } = session;
@@ -43,4 +44,5 @@ console.log(`  key to painted frame, median ${median(keyToFrame).toFixed(3)} ms,
             `max ${Math.max(...keyToFrame).toFixed(3)} ms (goal median < 1 ms)`);
 console.log(`  wasm + JavaScript + HTML gzipped: ${(gzipped(code) / 1024).toFixed(1)} KB ` +
             `(goal < 250 KB); font: ${(gzipped(['font.bin']) / 1024).toFixed(1)} KB gzipped, ` +
-            `${(readFileSync(join(SITE, 'font.bin')).length / 1024).toFixed(1)} KB raw (goal < 8 KB)`);
+            `${(readFileSync(join(SITE, 'font.bin')).length / 1024).toFixed(1)} KB raw ` +
+            '(goal < 8 KB)');

@@ -71,7 +71,9 @@ async function screenshotCells(page, cells) {
     return wanted.map(({ row, column }) => {
       const data = context.getImageData(column * 9, row * 16, 9, 16).data;
       const pixels = [];
-      for (let at = 0; at < data.length; at += 4) pixels.push([data[at], data[at + 1], data[at + 2]]);
+      for (let at = 0; at < data.length; at += 4) {
+        pixels.push([data[at], data[at + 1], data[at + 2]]);
+      }
       return pixels;
     });
   }, shot, cells);

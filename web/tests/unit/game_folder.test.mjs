@@ -47,15 +47,15 @@ function directory(entries) {
   return {
     async *entries() { yield* Object.entries(entries); },
     async getFileHandle(name) {
-      if (entries[name]?.kind !== 'file') throw fault(entries[name] ? 'TypeMismatchError' : 'NotFoundError');
-      return entries[name];
+      if (entries[name]?.kind === 'file') return entries[name];
+      throw fault(entries[name] ? 'TypeMismatchError' : 'NotFoundError');
     },
   };
 }
 
 const folderEntry = { kind: 'directory' };
 
-test('a name is found exactly first, then as the one file alike without regard to case', async () => {
+test('a name is found exactly first, then as the one file alike in any case', async () => {
   const cases = [
     [{ OBPZ: fileHandle([1]), obpz: fileHandle([2]) }, { kind: FOUND, names: ['OBPZ'] }],
     [{ obpz: fileHandle([1]) }, { kind: FOUND, names: ['obpz'] }],
@@ -85,7 +85,7 @@ test('a write lands at its offset, keeps the rest, and reaches the file at the c
   assert.ok(id > 0);
   assert.equal(folder.size(id), 6);
   assert.equal(await folder.write(id, 2, Uint8Array.of(9, 9)), 0);
-  assert.deepEqual([...handle.bytes], [0, 1, 2, 3, 4, 5], 'nothing reaches the file before the close');
+  assert.deepEqual([...handle.bytes], [0, 1, 2, 3, 4, 5], 'nothing reaches the file yet');
   assert.deepEqual(writing, [true], 'the page shows a write under way');
   assert.equal(await folder.close(id), 0);
   assert.deepEqual([...handle.bytes], [0, 1, 9, 9, 4, 5]);
