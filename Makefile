@@ -77,7 +77,7 @@ WEB_ENV   := NODE_PATH=/usr/share/nodejs
 
 web:
 	@scripts/packages.sh web
-	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
 	mkdir -p $(WEB_SITE)
 	cp web/page/*.html web/page/app.js web/page/editor_host.js web/page/game_folder.js \
