@@ -1,7 +1,5 @@
 #include "web/browser_keyboard.h"
 
-#include <emscripten.h>
-
 #include <cstdint>
 #include <string>
 
@@ -37,12 +35,11 @@ void BrowserKeyboard::beep() {
   web_beep();
 }
 
-// The break key ends the editor as it ends the program on a terminal: the page says so.
+// The break key ends the editor as it ends the program on a terminal: the page says so, and the
+// program stays suspended for good.
 void BrowserKeyboard::breakProgram() {
   presentFrame(console_);
-  web_editor_ended(130);
-  emscripten_force_exit(130);
-  __builtin_unreachable();
+  for (;;) web_program_ended(130);
 }
 
 void presentFrame(const platform::TextConsole& console) {

@@ -22,6 +22,9 @@ void web_present(const std::uint8_t* cells, int cursorRow, int cursorColumn, con
 // The run: waits until the player has chosen a game (waiting); tells that the editor ended.
 void web_choose_game();
 void web_editor_ended(int status);
+// The break key has ended the program itself: the page says so, and the call never returns
+// (waiting for ever); only loading the page again runs the editor again.
+void web_program_ended(int status);
 
 // The weapon-table task the page queued: its kind (TableTask), its text (an imported file's)
 // and that text's name, copied into buffers of the sizes web_task_text_size gives; and its

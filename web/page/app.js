@@ -50,7 +50,10 @@ function showWriting(writing) {
 }
 
 async function run(directory, key, label) {
-  if (running) return;
+  if (running) {
+    setStatus('The editor is running on a game: quit it (q) before you open another.');
+    return;
+  }
   if (!(await lockFolder(key))) {
     setStatus(`${label} is open in another tab of this browser; close it there first.`);
     return;
@@ -131,7 +134,8 @@ function download(name, blob) {
 async function dumpTable() {
   const { status, out, err } = await host.runTask(DUMP_CSV);
   if (status === 0) download('weapons.csv', new Blob([out], { type: 'text/csv' }));
-  else showReport('The table could not be dumped.', err, false);
+  else await showReport('The table could not be dumped.', err, false);
+  $('screen').focus();
 }
 
 // Shows a weapon-table report; with a confirmation, resolves to whether the player gave it.
@@ -143,7 +147,10 @@ function showReport(question, text, confirm) {
   dialog.returnValue = '';
   dialog.showModal();
   return new Promise((done) => {
-    dialog.addEventListener('close', () => done(dialog.returnValue === 'write'), { once: true });
+    dialog.addEventListener('close', () => {
+      $('screen').focus();
+      done(dialog.returnValue === 'write');
+    }, { once: true });
   });
 }
 
@@ -167,12 +174,20 @@ async function importTable(file) {
   done.out + done.err, false);
 }
 
-function editorEnded(status) {
+// The editor's run has ended (q, or no to the file check), or Ctrl+C has ended the whole
+// program, which only a reload of the page starts again.
+function editorEnded(status, forGood) {
   running = false;
   $('table-buttons').hidden = true;
   releaseLock?.();
   releaseLock = null;
   delete document.body.dataset.game;
+  if (forGood) {
+    $('demo').disabled = true;
+    $('folder').disabled = true;
+    setStatus('Ctrl+C has ended the editor. Reload the page to start it again.');
+    return;
+  }
   setStatus(status === 0 ? 'The editor has ended. Choose a game to start it again.'
     : `The editor has ended (status ${status}). Choose a game to start it again.`);
 }

@@ -133,7 +133,12 @@ export class EditorHost {
 
   editorEnded(status) {
     this.folder = null;
-    this.onEnded(status);
+    this.onEnded(status, false);
+  }
+
+  programEnded(status) {
+    this.folder = null;
+    this.onEnded(status, true);
   }
 
   files() {

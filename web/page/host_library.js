@@ -43,6 +43,10 @@ mergeInto(LibraryManager.library, {
   web_editor_ended: function (status) {
     Module.host.editorEnded(status);
   },
+  web_program_ended: function (status) {
+    Module.host.programEnded(status);
+    return Asyncify.handleAsync(() => new Promise(() => {}));
+  },
   web_find_file: function (name, out, size) {
     const wanted = UTF8ToString(name);
     return Asyncify.handleAsync(async () => {

@@ -2,7 +2,9 @@
 // screen text and cursor equal the terminal editor's, and the files end with the same bytes.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { assertSameScreens, opfsFiles, openSession, runSteps } from './page_session.mjs';
+import {
+  assertSameScreens, opfsFiles, openSession, runSteps, settledScreen, typeKeys,
+} from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 // Past the title, next, last, select weapon 100, two pages of the list and weapon 7 selected
@@ -29,4 +31,22 @@ test('each screen on the demo game is the terminal editor\'s, and so are the fil
               files[name].every((byte, at) => byte === reference.files[name][at]),
               `${name} holds the terminal editor's bytes`);
   }
+});
+
+test('q ends the run and the demo starts it again; Ctrl+C at a prompt ends it all', async () => {
+  const { page } = session;
+  await page.goto(session.url('?demo'));
+  const title = await settledScreen(page);
+  await runSteps(page, [' ']);
+  await typeKeys(page, 'q');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('ended'));
+  await page.click('#demo');
+  assert.deepEqual(await settledScreen(page), title);
+  await runSteps(page, [' ', 's']);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(
+    () => document.getElementById('status').textContent.includes('Ctrl+C'));
+  assert.ok(await page.$eval('#demo', (button) => button.disabled), 'the page says to reload');
 });
