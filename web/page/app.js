@@ -119,7 +119,10 @@ async function openCopies(files) {
 async function saveCopies() {
   const root = await navigator.storage.getDirectory();
   const directory = await root.getDirectoryHandle(COPIES_FOLDER);
-  for await (const [name, handle] of directory.entries()) download(name, await handle.getFile());
+  // As plain bytes: a browser adds an extension (OBPZ.txt) to a file it takes for text.
+  for await (const [name, handle] of directory.entries()) {
+    download(name, new Blob([await handle.getFile()], { type: 'application/octet-stream' }));
+  }
 }
 
 // Offers a file (a Blob) for download.
