@@ -230,7 +230,9 @@ async function start() {
   // Another program may have changed the files while the page was in the background.
   window.addEventListener('focus', () => host.files()?.forget());
   window.addEventListener('beforeunload', (event) => {
-    if (document.body.dataset.writing === '1') event.preventDefault();
+    if (document.body.dataset.writing !== '1') return;
+    event.preventDefault();
+    event.returnValue = '';  // browsers that ask only when it is set
   });
   $('demo').addEventListener('click', openDemo);
   $('dump').addEventListener('click', dumpTable);

@@ -82,6 +82,7 @@ export class EditorHost {
 
   // Resolves to 1 for a key, 2 for a task.
   waitForKey() {
+    this.folder?.idle();
     if (this.keys.length > 0) return Promise.resolve(1);
     if (this.tasks.length > 0) return Promise.resolve(2);
     this.mirror.dataset.waiting = '1';
@@ -132,6 +133,7 @@ export class EditorHost {
   }
 
   editorEnded(status) {
+    this.folder?.idle();
     this.folder = null;
     this.onEnded(status, false);
   }

@@ -30,13 +30,16 @@ function faultOf(error) {
 }
 
 export class GameFolder {
-  // onWriting(true/false) is told when a write starts and when the last one has ended.
+  // onWriting(true) is told when a write starts, onWriting(false) at idle() once every file
+  // written to has been closed: the page calls idle() when the editor waits for a key again,
+  // so that one edit, written file after file, shows as one write under way.
   constructor(directory, onWriting = () => {}) {
     this.directory = directory;
     this.onWriting = onWriting;
     this.open_ = new Map();
     this.nextId = 1;
     this.writing = 0;
+    this.shownWriting = false;
     this.copies = new Map();
   }
 
@@ -173,11 +176,20 @@ export class GameFolder {
   }
 
   startWriting() {
-    if (this.writing++ === 0) this.onWriting(true);
+    ++this.writing;
+    if (this.shownWriting) return;
+    this.shownWriting = true;
+    this.onWriting(true);
   }
 
   endWriting() {
-    if (--this.writing === 0) this.onWriting(false);
+    --this.writing;
+  }
+
+  idle() {
+    if (this.writing !== 0 || !this.shownWriting) return;
+    this.shownWriting = false;
+    this.onWriting(false);
   }
 }
 

@@ -89,6 +89,13 @@ test('a write lands at its offset, keeps the rest, and reaches the file at the c
   assert.deepEqual(writing, [true], 'the page shows a write under way');
   assert.equal(await folder.close(id), 0);
   assert.deepEqual([...handle.bytes], [0, 1, 9, 9, 4, 5]);
+  const next = await folder.open('OBPZ', true);
+  await folder.write(next, 0, Uint8Array.of(8));
+  assert.deepEqual(writing, [true], 'the next file of the edit is still the same write');
+  folder.idle();
+  assert.deepEqual(writing, [true], 'not idle while a file is open with bytes for it');
+  await folder.close(next);
+  folder.idle();
   assert.deepEqual(writing, [true, false]);
   assert.equal(handle.writablesOpen, 0);
 });
