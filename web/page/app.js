@@ -106,7 +106,9 @@ async function openCopies(files) {
   const directory = await root.getDirectoryHandle(COPIES_FOLDER, { create: true });
   const wanted = nationNames.map((name) => name.toLowerCase());
   for (const file of files) {
-    if (!wanted.includes(file.name.toLowerCase())) continue;
+    // A picked folder gives its subfolders' files too (folder/sub/OBPZ): only its own count.
+    const inSubfolder = (file.webkitRelativePath ?? '').split('/').length > 2;
+    if (inSubfolder || !wanted.includes(file.name.toLowerCase())) continue;
     const handle = await directory.getFileHandle(file.name, { create: true });
     const writable = await handle.createWritable();
     await writable.write(await file.arrayBuffer());
