@@ -2,32 +2,20 @@
 // copies in the origin-private file system, and "Save the five files" downloads them with the
 // terminal editor's bytes after the same edits.
 import assert from 'node:assert/strict';
-import {
-  mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
-} from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { assertSameScreens, openSession, runSteps } from './page_session.mjs';
+import { test } from 'node:test';
+import { assertSameScreens, runSteps, sessionPerFile } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 const STEPS = [' ', 'd', '12\r', 'n'];
 
-let session;
-let work;
-before(async () => {
-  session = await openSession();
-  work = mkdtempSync(join(tmpdir(), 'weapon-editor-copies-'));
-});
-after(async () => {
-  await session.close();
-  rmSync(work, { recursive: true, force: true });
-});
+const session = sessionPerFile();
 
 test('picked files are edited as copies and saved with the terminal editor\'s bytes', async () => {
   const reference = referenceRun(STEPS);
-  const picked = join(work, 'picked');
-  const saved = join(work, 'saved');
+  const picked = join(session.work, 'picked');
+  const saved = join(session.work, 'saved');
   for (const folder of [picked, saved]) mkdirSync(folder);
   const { page } = session;
   await page.evaluateOnNewDocument(() => { delete window.showDirectoryPicker; });

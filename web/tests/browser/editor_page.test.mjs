@@ -1,9 +1,9 @@
 // The page on the demo game against the terminal editor on the same game: after each step the
 // screen text and cursor equal the terminal editor's, and the files end with the same bytes.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  assertSameScreens, opfsFiles, openSession, runSteps, settledScreen, typeKeys,
+  assertSameScreens, opfsFiles, sessionPerFile, runSteps, settledScreen, typeKeys,
 } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
@@ -12,9 +12,7 @@ import { referenceRun } from './reference.mjs';
 const STEPS = [' ', 'n', 'l', 's', '100\r', 'v', ' ', 's', '7\r', 'a', 'Tiger\r', 'b', '77\r',
   'n'];
 
-let session;
-before(async () => { session = await openSession(); });
-after(async () => { await session.close(); });
+const session = sessionPerFile();
 
 test('each screen on the demo game is the terminal editor\'s, and so are the files', async () => {
   const reference = referenceRun(STEPS);

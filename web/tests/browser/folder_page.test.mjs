@@ -3,17 +3,15 @@
 // on the same folder is refused while the first edits it. The folder picker's dialog cannot be
 // driven headless: the picker gives a folder of the origin-private file system instead.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { assertSameScreens, opfsFiles, openSession, runSteps } from './page_session.mjs';
+import { test } from 'node:test';
+import { assertSameScreens, opfsFiles, sessionPerFile, runSteps } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 const FOLDER = 'my-game';
 const REFUSING = 'OBMA';
 const STEPS = [' ', 'c', '99\r', 'n'];
 
-let session;
-before(async () => { session = await openSession(); });
-after(async () => { await session.close(); });
+const session = sessionPerFile();
 
 // In every page: the picker's stand-in, and OBMA's writable refused as a locked file's is.
 function standIns(folder, refusing) {

@@ -1,12 +1,10 @@
 // Once loaded, the page works offline: with its server gone, a reload still starts the editor
 // on the demo game from the files the page kept.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openSession, settledScreen } from './page_session.mjs';
+import { test } from 'node:test';
+import { sessionPerFile, settledScreen } from './page_session.mjs';
 
-let session;
-before(async () => { session = await openSession(); });
-after(async () => { await session.close(); });
+const session = sessionPerFile();
 
 test('the page starts again with its server gone', async () => {
   const { page, server } = session;

@@ -3,6 +3,7 @@
 // puppeteer-core.
 import { accessSync, constants } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
+import { after, before } from 'node:test';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -46,6 +47,21 @@ export async function openSession() {
       await rm(profile, { recursive: true, force: true });
     },
   };
+}
+
+// The session of a test file, opened before its tests and closed after them, with a temporary
+// folder (`work`) of its own.
+export function sessionPerFile() {
+  const session = {};
+  before(async () => {
+    Object.assign(session, await openSession());
+    session.work = await mkdtemp(join(tmpdir(), 'weapon-editor-test-'));
+  });
+  after(async () => {
+    await session.close();
+    await rm(session.work, { recursive: true, force: true });
+  });
+  return session;
 }
 
 // The page's screen text and cursor once the editor waits for a key with every key taken.

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { assertSameScreens, opfsFiles, openSession, runSteps } from './page_session.mjs';
+import { test } from 'node:test';
+import { assertSameScreens, opfsFiles, sessionPerFile, runSteps } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 const SITE = process.env.WEB_SITE ?? 'build-web/site';
@@ -14,9 +14,7 @@ const MISSING = 'OBUS';
 const STEPS = [' ', 'y', 'a', '═─│Tiger 7\r', 'c', '99\r'];
 const CHECK_SCREEN = 1;
 
-let session;
-before(async () => { session = await openSession(); });
-after(async () => { await session.close(); });
+const session = sessionPerFile();
 
 // The VGA colour of a PC colour as R, G, B: 0xAA for each of its red, green and blue bits,
 // 0x55 more for the bright colours 8 to 15, and dark yellow's green halved into brown.

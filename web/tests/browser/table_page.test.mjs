@@ -3,27 +3,18 @@
 // confirmed, and leaves the five files as the tool's import leaves them.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { opfsFiles, openSession, runSteps } from './page_session.mjs';
+import { test } from 'node:test';
+import { opfsFiles, runSteps, sessionPerFile } from './page_session.mjs';
 
 const TOOL = resolve(process.env.WEAPON_TABLE ?? 'build/weapon-table');
 
-let session;
-let work;
-before(async () => {
-  session = await openSession();
-  work = mkdtempSync(join(tmpdir(), 'weapon-editor-table-'));
-});
-after(async () => {
-  await session.close();
-  rmSync(work, { recursive: true, force: true });
-});
+const session = sessionPerFile();
 
 const tool = (...args) =>
-  execFileSync(TOOL, args, { cwd: work, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  execFileSync(TOOL, args,
+               { cwd: session.work, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 
 async function dialogText(page, question) {
   await page.waitForFunction((wanted) => {
@@ -37,7 +28,7 @@ test('dump and import give what weapon-table gives on the same game', async () =
   tool('demo', 'game');
   const csv = tool('dump', 'game');
   const columns = csv.split('\n')[0].split(',');
-  writeFileSync(join(work, 'mod.csv'), `${columns[0]},${columns[6]}\n3,99\n5,1\n`);
+  writeFileSync(join(session.work, 'mod.csv'), `${columns[0]},${columns[6]}\n3,99\n5,1\n`);
   const dryRun = tool('import', '--dry-run', 'mod.csv', 'game');
   tool('import', 'mod.csv', 'game');
 
@@ -48,13 +39,13 @@ test('dump and import give what weapon-table gives on the same game', async () =
   assert.deepEqual(dump, { status: 0, out: csv, err: '' });
 
   const before = await opfsFiles(page, 'demo-game');
-  await (await page.$('#import')).uploadFile(join(work, 'mod.csv'));
+  await (await page.$('#import')).uploadFile(join(session.work, 'mod.csv'));
   assert.equal(await dialogText(page, 'would make these changes'), dryRun);
   assert.deepEqual(await opfsFiles(page, 'demo-game'), before, 'nothing written before the yes');
   await page.click('#table-confirm');
   await dialogText(page, 'was imported');
   const files = await opfsFiles(page, 'demo-game');
   for (const name of Object.keys(before)) {
-    assert.deepEqual(files[name], [...readFileSync(join(work, 'game', name))], name);
+    assert.deepEqual(files[name], [...readFileSync(join(session.work, 'game', name))], name);
   }
 });

@@ -1,11 +1,9 @@
 // While an edit is being written the page shows it, and leaving the page asks first.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openSession, runSteps, settledScreen, typeKeys } from './page_session.mjs';
+import { test } from 'node:test';
+import { sessionPerFile, runSteps, settledScreen, typeKeys } from './page_session.mjs';
 
-let session;
-before(async () => { session = await openSession(); });
-after(async () => { await session.close(); });
+const session = sessionPerFile();
 
 // Holds every file's close (the moment its bytes go in) until the test lets them go.
 function holdCloses() {
