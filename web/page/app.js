@@ -49,13 +49,24 @@ function showWriting(writing) {
   document.body.dataset.writing = writing ? '1' : '0';
 }
 
-async function run(directory, key, label) {
+// Runs the editor on a game folder, which `prepare` gives once the folder's lock is held (so
+// that making or replacing the page's own copies never touches a folder another tab edits).
+async function run(key, label, prepare) {
   if (running) {
     setStatus('The editor is running on a game: quit it (q) before you open another.');
     return;
   }
   if (!(await lockFolder(key))) {
     setStatus(`${label} is open in another tab of this browser; close it there first.`);
+    return;
+  }
+  let directory;
+  try {
+    directory = await prepare();
+  } catch (error) {
+    releaseLock?.();
+    releaseLock = null;
+    setStatus(`${label} could not be opened: ${error.message}`);
     return;
   }
   running = true;
@@ -66,9 +77,21 @@ async function run(directory, key, label) {
   host.startGame(new GameFolder(directory, showWriting));
 }
 
+// Makes a file in a folder of the origin-private file system with the given bytes.
+async function writeNewFile(directory, name, bytes) {
+  const handle = await directory.getFileHandle(name, { create: true });
+  const writable = await handle.createWritable();
+  await writable.write(bytes);
+  await writable.close();
+}
+
 // The demo game in the origin-private file system, made with the editor's own demo data when
 // none of its files is there yet; files already there (earlier edits) are kept as they are.
-async function openDemo() {
+function openDemo() {
+  return run(DEMO_FOLDER, 'the demo game', makeDemo);
+}
+
+async function makeDemo() {
   const root = await navigator.storage.getDirectory();
   const directory = await root.getDirectoryHandle(DEMO_FOLDER, { create: true });
   const folder = new GameFolder(directory);
@@ -78,14 +101,9 @@ async function openDemo() {
     const start = editor._web_demo_file(sizeSlot);
     const bytes = editor.HEAPU8.slice(start, start + editor.HEAP32[sizeSlot >> 2]);
     editor._free(sizeSlot);
-    for (const name of nationNames) {
-      const handle = await directory.getFileHandle(name, { create: true });
-      const writable = await handle.createWritable();
-      await writable.write(bytes);
-      await writable.close();
-    }
+    for (const name of nationNames) await writeNewFile(directory, name, bytes);
   }
-  await run(directory, DEMO_FOLDER, 'the demo game');
+  return directory;
 }
 
 async function openFolder() {
@@ -95,12 +113,17 @@ async function openFolder() {
   } catch {
     return;  // the player closed the picker
   }
-  await run(directory, `folder:${directory.name}`, `the folder ${directory.name}`);
+  await run(`folder:${directory.name}`, `the folder ${directory.name}`, () => directory);
 }
 
 // Without the File System Access API: copies of the picked files in the origin-private file
 // system, edited there and saved back by the player.
 async function openCopies(files) {
+  await run(COPIES_FOLDER, 'copies of your files', () => makeCopies(files));
+  $('save').hidden = !running;
+}
+
+async function makeCopies(files) {
   const root = await navigator.storage.getDirectory();
   await root.removeEntry(COPIES_FOLDER, { recursive: true }).catch(() => {});
   const directory = await root.getDirectoryHandle(COPIES_FOLDER, { create: true });
@@ -109,13 +132,9 @@ async function openCopies(files) {
     // A picked folder gives its subfolders' files too (folder/sub/OBPZ): only its own count.
     const inSubfolder = (file.webkitRelativePath ?? '').split('/').length > 2;
     if (inSubfolder || !wanted.includes(file.name.toLowerCase())) continue;
-    const handle = await directory.getFileHandle(file.name, { create: true });
-    const writable = await handle.createWritable();
-    await writable.write(await file.arrayBuffer());
-    await writable.close();
+    await writeNewFile(directory, file.name, await file.arrayBuffer());
   }
-  $('save').hidden = false;
-  await run(directory, COPIES_FOLDER, 'copies of your files');
+  return directory;
 }
 
 async function saveCopies() {
