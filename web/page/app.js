@@ -217,7 +217,11 @@ function editorEnded(status, forGood) {
 }
 
 function onKey(event) {
-  if (!running || event.target.closest('button, input, a, summary')) return;
+  // Keys for the page's own controls and dialogs, and those an input method is composing
+  // with, stay theirs.
+  if (!running || event.isComposing || event.target.closest('button, input, a, summary, dialog')) {
+    return;
+  }
   if (browserKeepsKey(event)) return;
   const key = pcKey(event, (character) => {
     const byte = editor._web_cp437_byte(character);
