@@ -6,10 +6,13 @@
 // writable is not taken at the open: the browser keeps a swap file beside the file while one is
 // open, and the editor keeps OBPZ open for the whole run.
 //
-// Reads are answered from a copy of the file's bytes, as reading the file through the browser
-// takes milliseconds: the copy is taken afresh at every open, follows this folder's own writes,
-// and is dropped by forget() (the page calls it when it regains the focus, since another
-// program may have changed the files meanwhile); a read without a copy takes one.
+// Reads are answered from a copy of the file's first COPY_SIZE bytes (the weapon table lies
+// well within them), as reading the file through the browser takes milliseconds: the copy is
+// taken afresh at every open, follows this folder's own writes, and is dropped by forget() (the
+// page calls it when it regains the focus, since another program may have changed the files
+// meanwhile). A read without a copy takes one; a read past the copy reads the file.
+
+export const COPY_SIZE = 64 * 1024;
 
 // The faults the editor's file layer knows (web/host_calls.h).
 export const NOT_FOUND = -1;
@@ -48,10 +51,13 @@ export class GameFolder {
     this.copies.clear();
   }
 
+  // Takes a copy of the start of a file: { bytes, size } with the file's whole size.
   async copyOf(name, handle) {
-    const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-    this.copies.set(name, bytes);
-    return bytes;
+    const file = await handle.getFile();
+    const bytes = new Uint8Array(await file.slice(0, COPY_SIZE).arrayBuffer());
+    const copy = { bytes, size: file.size };
+    this.copies.set(name, copy);
+    return copy;
   }
 
   // Finds a nation file's entry: { kind, names }.
@@ -76,13 +82,13 @@ export class GameFolder {
   async open(name, forWriting) {
     try {
       const handle = await this.directory.getFileHandle(name);
-      const bytes = await this.copyOf(name, handle);
+      const { size } = await this.copyOf(name, handle);
       if (forWriting && handle.queryPermission &&
           (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
         return REFUSED;
       }
       const id = this.nextId++;
-      this.open_.set(id, { name, handle, size: bytes.length, forWriting, writable: null,
+      this.open_.set(id, { name, handle, size, forWriting, writable: null,
                              writes: [] });
       return id;
     } catch (error) {
@@ -94,11 +100,13 @@ export class GameFolder {
     return this.open_.get(id)?.size ?? 0;
   }
 
-  // Up to `length` bytes at an offset from the copy of the file, or null when there is none.
+  // Up to `length` bytes at an offset from the copy of the file, or null when the copy does not
+  // hold them (or there is none).
   readCopy(id, offset, length) {
     const open = this.open_.get(id);
     const copy = open && this.copies.get(open.name);
-    return copy ? copy.slice(offset, offset + length) : null;
+    const end = copy && Math.min(offset + length, copy.size);
+    return copy && end <= copy.bytes.length ? copy.bytes.slice(offset, end) : null;
   }
 
   // Up to `length` bytes at an offset, from the copy or else from the file: the bytes, or a
@@ -107,8 +115,11 @@ export class GameFolder {
     const open = this.open_.get(id);
     if (!open) return FAILED;
     try {
-      const copy = this.copies.get(open.name) ?? (await this.copyOf(open.name, open.handle));
-      return copy.slice(offset, offset + length);
+      if (!this.copies.has(open.name)) await this.copyOf(open.name, open.handle);
+      const copied = this.readCopy(id, offset, length);
+      if (copied) return copied;
+      const file = await open.handle.getFile();
+      return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
     } catch (error) {
       return faultOf(error);
     }
@@ -132,20 +143,22 @@ export class GameFolder {
     }
   }
 
-  // Puts what a closed file took into the copy of its bytes, growing it where a write went past
-  // its end.
+  // Puts what a closed file took into the copy of its start; a write past the end of the file
+  // makes it longer.
   followWrites(open) {
-    let copy = this.copies.get(open.name);
+    const copy = this.copies.get(open.name);
     if (!copy) return;
     for (const { offset, bytes } of open.writes) {
-      if (offset + bytes.length > copy.length) {
-        const longer = new Uint8Array(offset + bytes.length);
-        longer.set(copy);
-        copy = longer;
+      copy.size = Math.max(copy.size, offset + bytes.length);
+      const end = Math.min(offset + bytes.length, COPY_SIZE);
+      if (end <= offset) continue;
+      if (end > copy.bytes.length) {
+        const longer = new Uint8Array(end);
+        longer.set(copy.bytes);
+        copy.bytes = longer;
       }
-      copy.set(bytes, offset);
+      copy.bytes.set(bytes.subarray(0, end - offset), offset);
     }
-    this.copies.set(open.name, copy);
   }
 
   // A failed write leaves the file as it was: the writable's bytes are thrown away.

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  FAILED, FOUND, GameFolder, NO_FILE, NOT_FOUND, NOTHING, REFUSED, SEVERAL,
+  COPY_SIZE, FAILED, FOUND, GameFolder, NO_FILE, NOT_FOUND, NOTHING, REFUSED, SEVERAL,
 } from '../../page/game_folder.js';
 
 const fault = (name) => Object.assign(new Error(name), { name });
@@ -165,4 +165,23 @@ test('reads come from a copy taken at the open, until the page forgets the copie
   handle.bytes = Uint8Array.of(7, 8, 9);
   await folder.open('OBPZ', false);
   assert.deepEqual([...folder.readCopy(again, 0, 3)], [7, 8, 9], 'each open takes a new copy');
+});
+
+test('past the copied start of a large file, reads and writes reach the file itself', async () => {
+  const large = Array.from({ length: COPY_SIZE + 100 }, (_, at) => at % 251);
+  const handle = fileHandle(large);
+  const folder = new GameFolder(directory({ OBPZ: handle }));
+  const kept = await folder.open('OBPZ', false);
+  assert.equal(folder.size(kept), COPY_SIZE + 100);
+  assert.deepEqual([...folder.readCopy(kept, COPY_SIZE - 2, 2)],
+                   large.slice(COPY_SIZE - 2, COPY_SIZE));
+  assert.equal(folder.readCopy(kept, COPY_SIZE - 2, 4), null, 'the copy does not reach so far');
+  const edit = await folder.open('OBPZ', true);
+  await folder.write(edit, COPY_SIZE - 1, Uint8Array.of(7, 7));
+  await folder.close(edit);
+  assert.deepEqual([...(await folder.read(kept, COPY_SIZE - 2, 4))],
+                   [large[COPY_SIZE - 2], 7, 7, large[COPY_SIZE + 1]]);
+  assert.deepEqual([...folder.readCopy(kept, COPY_SIZE - 1, 1)], [7], 'the copy took its part');
+  assert.deepEqual([...(await folder.read(kept, COPY_SIZE + 98, 10))], large.slice(-2),
+                   'a read stops at the end of the file');
 });
