@@ -21,9 +21,9 @@ packages=(
 bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
 [[ ${1:-} == bench ]] && packages=("${bench_packages[@]}")
 # The web page: emscripten (with node-acorn, which its tools run on), nlohmann/json for the
-# table commands, Terminus's IBM437 face for
-# the page's font, Chromium and node for the tests; npm only where no npm came with node (a
-# node from another source brings its own, and Debian's npm would not go with it).
+# table commands, Terminus's IBM437 face for the page's font, Chromium and node for the tests;
+# npm only where no npm came with node (a node from another source brings its own, and Debian's
+# npm would not go with it).
 web_packages=(emscripten node-acorn nlohmann-json3-dev xfonts-terminus-dos chromium nodejs python3)
 command -v npm >/dev/null || web_packages+=(npm)
 [[ ${1:-} == web ]] && packages=("${web_packages[@]}")
