@@ -79,4 +79,44 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-fuzz build-ci-*
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-web build-fuzz build-ci-*
+
+# The editor in a web page: `make web` builds the static site into build-web/site, `make web-run`
+# serves it on 127.0.0.1, `make test-web` runs the page in headless Chromium and compares it
+# with the terminal editor. Each first installs the packages it needs (emscripten, the font,
+# Chromium, node and npm) and the tests' npm packages into web/tests.
+WEB_BUILD := build-web
+WEB_SITE  := $(WEB_BUILD)/site
+WEB_FONT  := /usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz
+WEB_PORT  ?= 8080
+# Debian's emscripten runs its tools with Debian's node modules (acorn).
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web web-run test-web bench-web
+
+web:
+	@scripts/packages.sh web
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD)
+	mkdir -p $(WEB_SITE)
+	cp web/page/*.html web/page/app.js web/page/editor_host.js web/page/game_folder.js \
+	  web/page/key_map.js web/page/screen.js web/page/offline.js \
+	  $(WEB_BUILD)/editor.js $(WEB_BUILD)/editor.wasm $(WEB_SITE)/
+	python3 web/tools/pcf_font.py $(WEB_FONT) $(WEB_SITE)/font.bin
+	cp /usr/share/doc/xfonts-terminus-dos/copyright $(WEB_SITE)/font-licence.txt
+
+web-run: web
+	node web/tests/serve.mjs $(WEB_SITE) $(WEB_PORT)
+
+test-web: web $(TEST_BUILD)/build.ninja
+	@scripts/packages.sh test
+	cmake --build $(TEST_BUILD) --target web-reference-screens
+	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	node --test web/tests/unit/
+	WEB_SITE=$(WEB_SITE) REFERENCE=$(TEST_BUILD)/web/web-reference-screens \
+	  node --test --test-concurrency=1 web/tests/browser/
+
+# The page's figures: first frame, key to frame, sizes (the terminal editor's are make bench's).
+bench-web: web
+	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	WEB_SITE=$(WEB_SITE) node web/tests/bench_page.mjs

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a make target needs are installed:
-#   scripts/packages.sh [run|test|bench|fuzz|deb]   (default: run)
+#   scripts/packages.sh [run|test|bench|fuzz|deb|web]   (default: run)
 # run: what the two programs need to build and run; test: what the tests and the style checks
-# need beyond that; bench, fuzz, deb: what those targets need beyond run.
+# need beyond that; bench, fuzz, deb, web: what those targets need beyond run.
 # As root it installs what is missing with apt-get, showing apt's progress; as any other user
 # it prints the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
@@ -24,6 +24,11 @@ fuzz_packages=(clang libclang-rt-dev)
 # hardening-check.
 deb_packages=(debhelper dpkg-dev fakeroot lintian devscripts)
 
+# The web page: emscripten (with node-acorn, which its tools run on), nlohmann/json for the
+# table commands, Terminus's IBM437 face for the page's font, Chromium and node for the tests;
+# npm only where no npm came with node (a node from another source brings its own, and Debian's
+# npm would not go with it).
+web_packages=(emscripten node-acorn nlohmann-json3-dev xfonts-terminus-dos chromium nodejs python3)
 packages=("${run_packages[@]}")
 case ${1:-run} in
   run) ;;
@@ -31,8 +36,12 @@ case ${1:-run} in
   bench) packages+=("${bench_packages[@]}") ;;
   fuzz) packages+=("${fuzz_packages[@]}") ;;
   deb) packages+=("${deb_packages[@]}") ;;
+  web)
+    packages+=("${web_packages[@]}")
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
   *)
-    echo "usage: scripts/packages.sh [run|test|bench|fuzz|deb]" >&2
+    echo "usage: scripts/packages.sh [run|test|bench|fuzz|deb|web]" >&2
     exit 2
     ;;
 esac
