@@ -110,10 +110,11 @@ web-run: web
 
 test-web: web $(TEST_BUILD)/build.ninja
 	@scripts/packages.sh test
-	cmake --build $(TEST_BUILD) --target web-reference-screens
+	cmake --build $(TEST_BUILD) --target web-reference-screens weapon-table
 	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	node --test web/tests/unit/
 	WEB_SITE=$(WEB_SITE) REFERENCE=$(TEST_BUILD)/web/web-reference-screens \
+	  WEAPON_TABLE=$(TEST_BUILD)/weapon-table \
 	  node --test --test-concurrency=1 web/tests/browser/
 
 # The page's figures: first frame, key to frame, sizes (the terminal editor's are make bench's).

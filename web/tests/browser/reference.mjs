@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const PROGRAM = process.env.REFERENCE ?? 'build/web/web-reference-screens';
+const PROGRAM = process.env.REFERENCE ?? 'build-test/web/web-reference-screens';
 
 // Runs the reference with each step's keys typed in turn, without the files named in `without`
 // and with those in `readOnly` write-protected: its screens (the title first) and the bytes of

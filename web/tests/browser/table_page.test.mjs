@@ -8,7 +8,7 @@ import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import { opfsFiles, runSteps, sessionPerFile } from './page_session.mjs';
 
-const TOOL = resolve(process.env.WEAPON_TABLE ?? 'build/weapon-table');
+const TOOL = resolve(process.env.WEAPON_TABLE ?? 'build-test/weapon-table');
 
 const session = sessionPerFile();
 
