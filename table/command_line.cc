@@ -357,6 +357,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
       "weapon-table");
   app.set_version_flag("--version", "weapon-table " + std::string(version));
   app.require_subcommand(1);
+  // A path that begins with / is a path on Windows too, never an option; the subcommands take
+  // this setting from here.
+  app.allow_windows_style_options(false);
   app.footer(ExitStatuses);
   app.failure_message(failureMessage);
   Subcommands commands = addSubcommands(app, request);
