@@ -61,3 +61,29 @@ PREFIX ?= /usr/local
 .PHONY: install
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Windows programs, cross-built with mingw-w64 into WINDOWS_BUILD/weapon-editor-windows.zip;
+# test-windows runs their unit tests, weapon-table.exe beside the Linux one and the editor in a
+# console, all under wine, headless, in a wine prefix of the build folder's own.
+WINDOWS_BUILD := build-windows
+.PHONY: windows windows-packages test-windows
+
+windows-packages:
+	@scripts/packages.sh windows
+
+$(WINDOWS_BUILD)/build.ninja: | windows-packages
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+
+windows: windows-packages $(WINDOWS_BUILD)/build.ninja
+	cmake -S . -B $(WINDOWS_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD)
+	scripts/windows-zip.sh $(WINDOWS_BUILD)
+
+test-windows: windows build
+	tests/windows/run.sh $(BUILD) $(WINDOWS_BUILD)
+
+clean: clean-windows
+.PHONY: clean-windows
+clean-windows:
+	rm -rf $(WINDOWS_BUILD)

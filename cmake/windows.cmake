@@ -39,7 +39,7 @@ set(WINDOWS_PROGRAM_SOURCES ${PROJECT_SOURCE_DIR}/cmake/utf8_manifest_win32.rc
                             ${PROJECT_SOURCE_DIR}/cmake/binary_mode_win32.cc)
 function(windows_program target)
   target_sources(${target} PRIVATE ${WINDOWS_PROGRAM_SOURCES})
-  target_link_options(${target} PRIVATE -static)
+  target_link_options(${target} PRIVATE -static -s)
 endfunction()
 enable_language(RC)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the project needs are installed; with the argument `bench`,
-# those that `make bench` needs beyond them.
+# those that `make bench` needs beyond them, and with `windows` those of the Windows build.
 # As root it installs what is missing with apt-get; as any other user it prints
 # the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
@@ -19,7 +19,15 @@ packages=(
 )
 # The benchmarks: Google Benchmark, the peer and the tools they run.
 bench_packages=(libbenchmark-dev hexedit valgrind hyperfine jq)
+# The Windows programs (make windows, make test-windows): the cross compiler, GoogleTest's
+# source for the Windows unit tests, wine to run them, groff for the manuals as text, zip, and
+# tmux for the console end to end.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix googletest libcli11-dev nlohmann-json3-dev
+  wine wine64 groff-base zip tmux
+)
 [[ ${1:-} == bench ]] && packages=("${bench_packages[@]}")
+[[ ${1:-} == windows ]] && packages=("${windows_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
