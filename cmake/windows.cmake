@@ -64,7 +64,7 @@ file(GLOB windows_test_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/platform/*_test.cc ${PROJECT_SOURCE_DIR}/console/*_test.cc
   ${PROJECT_SOURCE_DIR}/data/*_test.cc ${PROJECT_SOURCE_DIR}/check/*_test.cc
   ${PROJECT_SOURCE_DIR}/app/*_test.cc ${PROJECT_SOURCE_DIR}/table/*_test.cc
-  ${PROJECT_SOURCE_DIR}/wincon/*_test.cc)
+  ${PROJECT_SOURCE_DIR}/wincon/*_test.cc ${PROJECT_SOURCE_DIR}/tests/windows/*_test.cc)
 list(FILTER windows_test_sources EXCLUDE REGEX "${POSIX_ONLY_TESTS}")
 file(GLOB test_support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cc)
 add_executable(unit_tests ${windows_test_sources} ${test_support_sources}

@@ -1,5 +1,7 @@
 #include "platform/held_change_gate_win32.h"
 
+#include <windows.h>
+
 namespace platform {
 
 void HeldChangeGate::enter() {
@@ -24,6 +26,20 @@ void HeldChangeGate::closeWhenDone() {
 HeldChangeGate& heldChangeGate() {
   static HeldChangeGate gate;
   return gate;
+}
+
+namespace {
+
+BOOL WINAPI closeGateWhenDone(DWORD) {
+  heldChangeGate().closeWhenDone();
+  return FALSE;
+}
+
+}  // namespace
+
+void waitForChangesOnControlEvents() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { SetConsoleCtrlHandler(closeGateWhenDone, TRUE); });
 }
 
 }  // namespace platform

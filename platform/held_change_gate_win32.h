@@ -24,4 +24,10 @@ class HeldChangeGate {
 
 HeldChangeGate& heldChangeGate();
 
+// Installs, once, a console control handler that closes the gate when it is done and then lets
+// the event take its course: the next handler, in the end the system's, which ends the program
+// (Ctrl+C, Ctrl+Break, the window closed, log-off, shut-down). A handler installed later is
+// asked first: the editor's console host installs this one before its own.
+void waitForChangesOnControlEvents();
+
 }  // namespace platform

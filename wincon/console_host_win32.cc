@@ -121,6 +121,9 @@ bool ConsoleHost::start(std::string& error) {
     return false;
   }
   SetUnhandledExceptionFilter(onCrash);
+  // The host's handler is asked first: it takes Ctrl+C and Ctrl+Break as keys, and ends the
+  // program itself on the other events.
+  platform::waitForChangesOnControlEvents();
   SetConsoleCtrlHandler(onControlEvent, TRUE);
   // Keys arrive as they are typed, Ctrl+C as the character 3; window sizes are reported.
   SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
