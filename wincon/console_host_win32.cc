@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 
 #include "platform/cp437.h"
 #include "platform/held_change_gate_win32.h"
@@ -64,6 +65,14 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// abort (an uncaught exception, a failed check) restores the console and then ends the
+// program as abort does.
+void onAbort(int signal) {
+  restoreConsole();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 ConsoleKey consoleKeyOf(const KEY_EVENT_RECORD& record) {
   return {record.bKeyDown != FALSE, record.wVirtualKeyCode, record.wVirtualScanCode,
           static_cast<char16_t>(record.uChar.UnicodeChar), record.dwControlKeyState};
@@ -121,6 +130,7 @@ bool ConsoleHost::start(std::string& error) {
     return false;
   }
   SetUnhandledExceptionFilter(onCrash);
+  std::signal(SIGABRT, onAbort);
   // The host's handler is asked first: it takes Ctrl+C and Ctrl+Break as keys, and ends the
   // program itself on the other events.
   platform::waitForChangesOnControlEvents();

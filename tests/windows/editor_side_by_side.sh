@@ -25,7 +25,7 @@ startEditors() {
   local name=$1
   tmux_ kill-session -t linux 2>/dev/null || true
   tmux_ kill-session -t windows 2>/dev/null || true
-  rm -rf "$work/$name"
+  rm -rf "${work:?}/$name"
   mkdir -p "$work/$name"
   cp -r "$work/pristine" "$work/$name/linux"
   cp -r "$work/pristine" "$work/$name/windows"
