@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
-version=$(sed -n 's/^project(weapon-editor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The version the build was configured with, wherever the tree keeps it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || { echo "windows-zip: no version in $build/CMakeCache.txt" >&2; exit 1; }
 folder="$build/weapon-editor-$version-windows"
 rm -rf "$folder" "$build/weapon-editor-windows.zip"
 mkdir -p "$folder"
