@@ -79,7 +79,7 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-web build-fuzz build-ci-*
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(DEB_BUILD) build-web build-windows build-fuzz build-ci-*
 
 # The editor in a web page: `make web` builds the static site into build-web/site, `make web-run`
 # serves it on 127.0.0.1, `make test-web` runs the page in headless Chromium and compares it
@@ -121,3 +121,25 @@ test-web: web $(TEST_BUILD)/build.ninja
 bench-web: web
 	cd web/tests && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	WEB_SITE=$(WEB_SITE) node web/tests/bench_page.mjs
+
+# The Windows programs, cross-built with mingw-w64 into WINDOWS_BUILD/weapon-editor-windows.zip;
+# test-windows runs their unit tests, weapon-table.exe beside the Linux one and the editor in a
+# console, all under wine, headless, in a wine prefix of the build folder's own.
+WINDOWS_BUILD := build-windows
+.PHONY: windows windows-packages test-windows
+
+windows-packages:
+	@scripts/packages.sh windows
+
+$(WINDOWS_BUILD)/build.ninja: | windows-packages
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+
+windows: windows-packages $(WINDOWS_BUILD)/build.ninja
+	cmake -S . -B $(WINDOWS_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD)
+	scripts/windows-zip.sh $(WINDOWS_BUILD)
+
+test-windows: windows build
+	tests/windows/run.sh $(BUILD) $(WINDOWS_BUILD)
+

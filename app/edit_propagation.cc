@@ -19,9 +19,14 @@ constexpr std::size_t WarningLimit = 79;
 // a translated message could hold letters it would show wrongly.
 std::string reasonText(int error) {
   if (error == data::FileTooShort) return "too short";
+#ifdef _WIN32
+  // The Windows C library's messages are in English whatever the user's language.
+  return strerror(error);
+#else
   static const locale_t untranslated = newlocale(LC_ALL_MASK, "C", locale_t{});
   if (untranslated == locale_t{}) return strerror(error);
   return strerror_l(error, untranslated);
+#endif
 }
 
 // The files that failed for one reason, in the order of the writes.

@@ -9,10 +9,18 @@
 #include <string>
 
 #include "app/startup.h"
-#include "host/terminal.h"
 #include "platform/plain_text.h"
 #include "platform/standard_descriptors.h"
 #include "platform/text_console.h"
+
+// The host the editor runs in: the Windows console, or a terminal.
+#ifdef _WIN32
+#include "wincon/console_host.h"
+using EditorHost = wincon::ConsoleHost;
+#else
+#include "host/terminal.h"
+using EditorHost = host::Terminal;
+#endif
 
 namespace {
 
@@ -124,7 +132,7 @@ int main(int argc, char** argv) {
   if (request.directory != nullptr && !enterGameDirectory(request.directory)) return 2;
   platform::TextConsole console;
   std::string error;
-  auto terminal = host::Terminal::open(console, error);
+  auto terminal = EditorHost::open(console, error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a make target needs are installed:
-#   scripts/packages.sh [run|test|bench|fuzz|deb|web]   (default: run)
+#   scripts/packages.sh [run|test|bench|fuzz|deb|web|windows]   (default: run)
 # run: what the two programs need to build and run; test: what the tests and the style checks
-# need beyond that; bench, fuzz, deb, web: what those targets need beyond run.
+# need beyond that; bench, fuzz, deb, web, windows: what those targets need beyond run.
 # As root it installs what is missing with apt-get, showing apt's progress; as any other user
 # it prints the one apt-get line that is needed and stops with status 1.
 set -euo pipefail
@@ -29,6 +29,13 @@ deb_packages=(debhelper dpkg-dev fakeroot lintian devscripts)
 # npm only where no npm came with node (a node from another source brings its own, and Debian's
 # npm would not go with it).
 web_packages=(emscripten node-acorn nlohmann-json3-dev xfonts-terminus-dos chromium nodejs python3)
+# The Windows programs (make windows, make test-windows): the cross compiler, GoogleTest's
+# source for the Windows unit tests, wine to run them, groff for the manuals as text, zip, and
+# tmux for the console end to end.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix googletest
+  wine wine64 groff-base zip tmux
+)
 packages=("${run_packages[@]}")
 case ${1:-run} in
   run) ;;
@@ -36,12 +43,13 @@ case ${1:-run} in
   bench) packages+=("${bench_packages[@]}") ;;
   fuzz) packages+=("${fuzz_packages[@]}") ;;
   deb) packages+=("${deb_packages[@]}") ;;
+  windows) packages+=("${windows_packages[@]}") ;;
   web)
     packages+=("${web_packages[@]}")
     command -v npm >/dev/null || packages+=(npm)
     ;;
   *)
-    echo "usage: scripts/packages.sh [run|test|bench|fuzz|deb|web]" >&2
+    echo "usage: scripts/packages.sh [run|test|bench|fuzz|deb|web|windows]" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/plain_text.h"
+#include "platform/utf8_path.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
 
@@ -263,7 +264,7 @@ std::optional<std::string> readImportFile(const std::string& path, int& status, 
 // The nation files are opened by their bare names, so the tool works from inside the directory.
 bool enterDirectory(const std::string& directory, std::ostream& err) {
   std::error_code failure;
-  if (!std::filesystem::is_directory(directory, failure)) {
+  if (!std::filesystem::is_directory(platform::pathOf(directory), failure)) {
     err << "weapon-table: " << shown(directory) << ": not a directory\n";
     return false;
   }
@@ -298,7 +299,7 @@ char separatorOf(const std::string& option) {
 // path that cannot be looked at (no permission on its directory), so that the reason is told.
 bool namesAFile(const std::string& path) {
   std::error_code failure;
-  std::filesystem::file_status status = std::filesystem::status(path, failure);
+  std::filesystem::file_status status = std::filesystem::status(platform::pathOf(path), failure);
   if (failure) return failure != std::errc::no_such_file_or_directory;
   return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
@@ -307,7 +308,7 @@ bool namesAFile(const std::string& path) {
 bool compareDirectories(const Request& request, std::ostream& err) {
   for (const std::string& path : {request.base, request.mod}) {
     std::error_code failure;
-    if (!std::filesystem::is_directory(path, failure)) {
+    if (!std::filesystem::is_directory(platform::pathOf(path), failure)) {
       err << "weapon-table: " << shown(path)
           << ": not a directory; compare needs two game directories\n";
       return false;
@@ -360,6 +361,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
       "weapon-table");
   app.set_version_flag("--version", "weapon-table " + std::string(version));
   app.require_subcommand(1);
+  // A path that begins with / is a path on Windows too, never an option; the subcommands take
+  // this setting from here.
+  app.allow_windows_style_options(false);
   app.footer(ExitStatuses);
   app.failure_message(failureMessage);
   Subcommands commands = addSubcommands(app, request);

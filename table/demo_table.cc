@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "data/weapon_field.h"
+#include "platform/utf8_path.h"
 
 namespace table {
 
@@ -91,7 +92,7 @@ bool writeEachDemoFile(const std::string& directory, std::vector<std::string>& m
                        std::string& error) {
   std::vector<std::uint8_t> bytes = demoNationFile();
   for (const char* name : NationFileNames) {
-    std::string path = (std::filesystem::path(directory) / name).string();
+    std::string path = platform::textOf(platform::pathOf(directory) / name);
     if (!writeDemoFile(path, bytes, made, error)) return false;
   }
   return true;
@@ -110,13 +111,13 @@ bool makeDirectories(const std::filesystem::path& directory,
   }
   for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
     if (!std::filesystem::create_directory(*path, failure) && failure) {
-      error = path->string() + ": " + failure.message();
+      error = platform::textOf(*path) + ": " + failure.message();
       break;
     }
     made.insert(made.begin(), *path);
   }
   if (error.empty() && !std::filesystem::is_directory(directory, failure)) {
-    error = directory.string() + ": " + std::strerror(ENOTDIR);
+    error = platform::textOf(directory) + ": " + std::strerror(ENOTDIR);
   }
   for (const auto& path : made) {
     if (!error.empty()) std::filesystem::remove(path, failure);
@@ -125,17 +126,21 @@ bool makeDirectories(const std::filesystem::path& directory,
 }
 
 // Whether a nation file is there already, by its name or (as a DOS game copied over may have
-// it) by the name in other case, whatever kind of entry it is; the message names the one found.
+// it) by the name in other case, whatever kind of entry it is; the message names the first
+// found in the order of NationFileNames, whatever order the directory lists its entries in.
 bool nationFileThere(const std::string& directory, std::string& error) {
   std::error_code failure;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
-    std::string name = entry.path().filename().string();
-    for (const char* nation : NationFileNames) {
-      if (strcasecmp(name.c_str(), nation) != 0) continue;
-      error = entry.path().string() + " already exists; nothing was written";
-      return true;
+  std::size_t first = NationFileNames.size();
+  for (const auto& entry :
+       std::filesystem::directory_iterator(platform::pathOf(directory), failure)) {
+    std::string name = platform::textOf(entry.path().filename());
+    for (std::size_t nation = 0; nation < first; ++nation) {
+      if (strcasecmp(name.c_str(), NationFileNames[nation]) != 0) continue;
+      first = nation;
+      error = platform::textOf(entry.path()) + " already exists; nothing was written";
     }
   }
+  if (first < NationFileNames.size()) return true;
   if (failure) error = directory + ": " + failure.message();
   return static_cast<bool>(failure);
 }
@@ -173,12 +178,12 @@ bool writeDemoGame(const std::string& directory, std::string& error) {
     return false;
   }
   std::vector<std::filesystem::path> madeDirectories;
-  if (!makeDirectories(directory, madeDirectories, error)) return false;
+  if (!makeDirectories(platform::pathOf(directory), madeDirectories, error)) return false;
   std::vector<std::string> made;
   if (!nationFileThere(directory, error) && writeEachDemoFile(directory, made, error)) return true;
   // What was made is taken away again, so that the next try does not find it in the way.
   std::error_code failure;
-  for (const std::string& path : made) std::filesystem::remove(path, failure);
+  for (const std::string& path : made) std::filesystem::remove(platform::pathOf(path), failure);
   for (const auto& path : madeDirectories) std::filesystem::remove(path, failure);
   if (!made.empty() || !madeDirectories.empty()) error += "; demo removed what it had made";
   return false;

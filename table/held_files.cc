@@ -1,13 +1,13 @@
 #include "table/held_files.h"
 
 #include <string.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "data/edit_writer.h"
 #include "data/field_edit.h"
+#include "platform/file_identity.h"
 #include "platform/held_signals.h"
 
 namespace table {
@@ -52,14 +52,7 @@ int writePatch(const Patch& patch, const platform::NationFile& file,
   return 0;
 }
 
-// The device and inode a name leads to, or zeros when it cannot be looked at.
-std::pair<dev_t, ino_t> identityOf(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  return {info.st_dev, info.st_ino};
-}
-
-bool heldAlready(const HeldFiles& held, std::pair<dev_t, ino_t> identity) {
+bool heldAlready(const HeldFiles& held, platform::FileIdentity identity) {
   return std::any_of(held.files.begin(), held.files.end(),
                      [&](const HeldFile& each) { return each.identity == identity; });
 }
@@ -106,7 +99,7 @@ void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
         tableProblem(name, {TableStatus::NotRegular, {}, 0, 0, {}}));
   }
   if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
-  std::pair<dev_t, ino_t> identity = identityOf(match.path);
+  platform::FileIdentity identity = platform::fileIdentityOf(match.path);
   std::string refusal;
   std::optional<platform::NationFile> file =
       openLocked(name, heldAlready(held, identity), access, refusal, waitNote);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/nation_file.h"
 #include "table/changes.h"
 #include "table/nation_tables.h"
@@ -19,7 +18,7 @@ namespace table {
 struct HeldFile {
   int index = 0;  // in NationFileNames
   platform::NationFile file;
-  std::pair<dev_t, ino_t> identity{};  // the file itself, whatever name it was found by
+  platform::FileIdentity identity{};  // the file itself, whatever name it was found by
 };
 
 // The nation files of the working directory as a sync or an import finds them.
