@@ -36,7 +36,7 @@ const std::string OverlongParameters = [] {
 // keypad keys in application mode, bytes that are no UTF-8 or no character of code page 437.
 const std::vector<std::string> Garbage = {
     "\x1b[1;5n",    "\x1b[99q",         "\x1b[?25l",    "\x1b[2;3;4;5s", "\x1b[1;99A",
-    "\x1b[200~",    "\x1b[<0;10;5M",    "\x1b[0n",      "\x1b[",         "\x1b[1;",
+    "\x1b[200~n\x1b[201~", "\x1b[<0;10;5M",    "\x1b[0n",      "\x1b[",         "\x1b[1;",
     "\x1bO",        "\x1b[M",           "\x1b[Mvsq",    "\x1b",          "\x1b\x1b",
     OverlongCsi,    OverlongParameters, "\x1bn",        "\x1bq",         "\x1bv",
     "\x1bOv",       "\x1bOq",           "\xff",         "\xc0\xaf",      "\xe0\x80\xaf",

@@ -36,11 +36,12 @@ SessionOptions tracedOptions(const std::filesystem::path& log) {
   return options;
 }
 
-// How many writes to the terminal (standard output) the log holds so far.
+// How many writes to the terminal the log holds so far: the editor reads and writes the terminal
+// on standard input, which is the terminal here.
 int terminalWrites(const std::filesystem::path& log) {
   std::istringstream lines(fileText(log));
   int count = 0;
-  for (std::string line; std::getline(lines, line);) count += line.rfind("write(1,", 0) == 0;
+  for (std::string line; std::getline(lines, line);) count += line.rfind("write(0,", 0) == 0;
   return count;
 }
 
