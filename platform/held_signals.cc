@@ -48,7 +48,6 @@ EndingSignals findEndingSignals() {
 std::atomic<int> holdDepth{0};
 std::atomic<unsigned long long> heldCrashes{0};
 std::array<struct sigaction, 65> chainedActions{};
-std::atomic<bool> filterInstalled{false};
 
 unsigned long long bitOf(int signalNumber) {
   return 1ULL << static_cast<unsigned>(signalNumber);
@@ -72,10 +71,12 @@ void filterCrash(int signalNumber, siginfo_t* info, void* context) {
   if (info == nullptr || info->si_code <= 0) raise(signalNumber);
 }
 
-// Put in front of the crash signals' actions once, at the first hold: the program's handlers
-// (the terminal's restore) are in place by then.
+// Put in front of the crash signals' actions at the first hold, and again whenever the program
+// has set one of them since (one look at the first tells).
 void installCrashFilter() {
-  if (filterInstalled.exchange(true)) return;
+  struct sigaction current {};
+  sigaction(endingSignals().crash.front(), nullptr, &current);
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == filterCrash) return;
   struct sigaction filter {};
   filter.sa_sigaction = filterCrash;
   filter.sa_flags = SA_SIGINFO | SA_ONSTACK;

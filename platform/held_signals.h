@@ -30,8 +30,10 @@ bool isCrashSignal(int signalNumber);
 // While it lives, blocks every asynchronous ending signal (sigprocmask); one that comes meanwhile
 // stays pending and takes effect, its handler run or the program ended, as soon as the object is
 // destroyed and the previous mask is back. A crash signal sent by another process meanwhile is
-// remembered and raised again then too; a real fault is never held and acts at once. Nests. It
-// cannot fail on these signals.
+// remembered and raised again then too; a real fault is never held and acts at once: a filter
+// put in front of the crash signals' actions hands it on to them (a program that sets those
+// actions after a hold sets them all, as the terminal's guard does). Nests. It cannot fail on
+// these signals.
 class HeldSignals {
  public:
   HeldSignals();

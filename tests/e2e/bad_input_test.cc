@@ -81,8 +81,10 @@ bool waitsForACommand(const PtyTerminal& terminal) {
 }
 
 // Ends whatever the bytes left open (a prompt, the list) with lines of 1 until the weapon screen
-// waits for a command.
+// waits for a command. The bytes may end inside a terminal string, which takes every key up to
+// its terminator: a BEL ends it first (and is no command itself).
 ::testing::AssertionResult backToTheWeaponScreen(PtyTerminal& terminal) {
+  if (!terminal.send("\x07")) return ::testing::AssertionFailure() << "cannot send BEL";
   for (int attempt = 0; attempt < 40; ++attempt) {
     if (!terminal.waitSettled(Milliseconds(100))) break;
     if (waitsForACommand(terminal)) return ::testing::AssertionSuccess();
