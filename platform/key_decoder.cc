@@ -378,8 +378,9 @@ void KeyDecoder::finishSequence(std::uint8_t final, std::vector<KeyEvent>& keys)
     return;
   }
   if (csi && parameters_.empty() && final == '[') return enter(State::LinuxFunction);
-  bool pasteStart = parametersAre(parameters_, PasteStart);
-  if (csi && !altPrefix_ && final == '~' && (pasteStart || parametersAre(parameters_, PasteEnd))) {
+  // A paste ends at its end mark even right after a pasted Esc.
+  bool pasteStart = !altPrefix_ && parametersAre(parameters_, PasteStart);
+  if (csi && final == '~' && (pasteStart || parametersAre(parameters_, PasteEnd))) {
     pasting_ = pasteStart;
     return enter(State::Ground);
   }

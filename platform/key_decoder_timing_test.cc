@@ -128,6 +128,7 @@ TEST(KeyDecoderTimingTest, BracketedPasteMarksItsCharacters) {
       {{{0, "\\E[200~a"}, {1999, "q"}}, {pasted('a'), pasted('q')}},
       {{{0, "\\E[200~a"}, {2000, "q"}}, {pasted('a'), ch('q')}},
       {{{0, "\\E[201~q"}}, {ch('q')}},
+      {{{0, "\\E[200~a\\E\\E[201~q"}}, {pasted('a'), ch('q')}},
   });
 }
 

@@ -449,9 +449,28 @@ pid_t childOf(PtyTerminal& terminal) {
   return child;
 }
 
+// How the editor is stopped: a stop signal from outside, or Ctrl+Z typed at the wait.
+struct StopCase {
+  const char* name;
+  void (*stop)(PtyTerminal&, pid_t editor);
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr StopCase StopCases[] = {
+    {"Tstp", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTSTP); }},
+    {"Ttin", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTTIN); }},
+    {"Ttou", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTTOU); }},
+    {"CtrlZ", [](PtyTerminal& terminal, pid_t) { terminal.send("\x1a"); }},
+};
+
+class StopTest : public ::testing::TestWithParam<StopCase> {};
+
 // Under a shell with job control the editor's process group has a parent in the session, so a
-// SIGTSTP stops it for real, with the terminal given back, until the shell's fg continues it.
-TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenWhole) {
+// stop stops it for real, with the terminal given back, until the shell's fg continues it.
+TEST_P(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenWhole) {
   SessionOptions options = editorOptions();
   options.program = "/bin/sh";
   options.arguments = {"-c", R"(set -m; "$0"; read line; fg)", EDITOR_PATH};
@@ -462,7 +481,7 @@ TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenW
   ASSERT_GT(editor, 0);
   ASSERT_TRUE(terminal.waitSettled(Milliseconds(100)));
   Snapshot before = snapshot(terminal);
-  ::kill(editor, SIGTSTP);
+  GetParam().stop(terminal, editor);
   ASSERT_TRUE(pollUntil(terminal, [&] { return stopped(editor); }));
   ASSERT_TRUE(terminal.waitSettled(Milliseconds(100)));
   EXPECT_TRUE(terminalRestored(terminal)) << "while stopped";
@@ -474,6 +493,9 @@ TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenW
   EXPECT_TRUE(terminalRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(StopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
