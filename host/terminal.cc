@@ -1,5 +1,6 @@
 #include "host/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +11,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 
 #include "host/terminal_guard.h"
@@ -109,8 +109,9 @@ std::unique_ptr<Terminal> Terminal::open(platform::TextConsole& console, std::st
   bool own = false;
   int fd = openTerminal(own);
   if (fd < 0) {
-    error = "weapon-editor: needs a terminal: standard input is not one and there is no "
-            "controlling terminal";
+    error =
+        "weapon-editor: needs a terminal: standard input is not one and there is no "
+        "controlling terminal";
     return nullptr;
   }
   std::unique_ptr<Terminal> terminal(new Terminal(console, fd, own));
@@ -255,8 +256,7 @@ void Terminal::readOnce() {
   unsigned char bytes[512];
   ssize_t count = read(input, bytes, sizeof bytes);
   if (count > 0) {
-    decoder_.feed(bytes, static_cast<std::size_t>(count), platform::DecoderClock::now(),
-                  decoded_);
+    decoder_.feed(bytes, static_cast<std::size_t>(count), platform::DecoderClock::now(), decoded_);
     return deliver();
   }
   if (terminal_guard::wokenUp()) return followSignals();

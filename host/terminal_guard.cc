@@ -132,7 +132,6 @@ void raiseWithDefaultAction(int signalNumber) {
   std::_Exit(128 + signalNumber);
 }
 
-
 void install(int signalNumber, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;

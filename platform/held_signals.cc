@@ -12,10 +12,10 @@ namespace {
 
 // The signals whose default action does not end the process: stop, continue and ignore. With
 // SIGKILL, which no program can handle, and SIGXFSZ, ignored on purpose, they are left out.
-constexpr std::array<int, 10> NotEnding = {SIGSTOP,  SIGTSTP, SIGTTIN,  SIGTTOU, SIGCONT,
-                                           SIGCHLD,  SIGURG,  SIGWINCH, SIGKILL, SIGXFSZ};
+constexpr std::array<int, 10> NotEnding = {SIGSTOP, SIGTSTP, SIGTTIN,  SIGTTOU, SIGCONT,
+                                           SIGCHLD, SIGURG,  SIGWINCH, SIGKILL, SIGXFSZ};
 
-constexpr std::array<int, 7> CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+constexpr std::array<int, 7> CrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                                              SIGTRAP, SIGABRT, SIGSYS};
 
 // A signal the C library keeps for itself cannot even be asked about.
@@ -64,7 +64,8 @@ void filterCrash(int signalNumber, siginfo_t* info, void* context) {
   const struct sigaction& next = chainedActions[static_cast<std::size_t>(signalNumber)];
   if (next.sa_flags & SA_SIGINFO) return next.sa_sigaction(signalNumber, info, context);
   if (next.sa_handler == SIG_IGN && sentFromOutside) return;
-  if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN) return next.sa_handler(signalNumber);
+  if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN)
+    return next.sa_handler(signalNumber);
   // The default action: a fault happens again on return and ends the process; a sent signal is
   // raised again.
   signal(signalNumber, SIG_DFL);

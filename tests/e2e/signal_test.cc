@@ -388,8 +388,8 @@ struct EndingWait {
 };
 
 constexpr EndingWait EndingWaits[] = {
-    {"Title", atTitle},         {"FileCheck", atFileCheck},   {"WeaponScreen", atWeaponScreen},
-    {"ListPause", atListPause}, {"ListSelect", atListSelect}, {"LineInput", atLineInput},
+    {"Title", atTitle},           {"FileCheck", atFileCheck},   {"WeaponScreen", atWeaponScreen},
+    {"ListPause", atListPause},   {"ListSelect", atListSelect}, {"LineInput", atLineInput},
     {"SizeNotice", atSizeNotice},
 };
 
