@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace platform {
 namespace {
 
@@ -26,6 +28,41 @@ TEST(TerminalCaps, ExpandsParameterStrings) {
       {"%p1%02d|%p2%3d|%%", 7, 8, "07|  8|%"},
       {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 1, 0, "one"},
       {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 0, 1, "none"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
+  }
+}
+
+// Hostile strings: arithmetic wraps as 32-bit integers do, division by zero and INT_MIN / -1
+// give a number, an over-wide field is left out, and nothing grows without bound.
+TEST(TerminalCaps, ExpandingIsTotal) {
+  constexpr int Max = std::numeric_limits<int>::max();
+  constexpr int Min = std::numeric_limits<int>::min();
+  struct Case {
+    const char* capability;
+    int first, second;
+    const char* expanded;
+  };
+  const Case cases[] = {
+      {"%p1%p2%/%d", Min, -1, "-2147483648"},
+      {"%p1%p2%m%d", Min, -1, "0"},
+      {"%p1%{0}%/%d|%p1%{0}%m%d", 5, 0, "0|0"},
+      {"%p1%{1}%+%d", Max, 0, "-2147483648"},
+      {"%p1%p1%*%d", Max, 0, "1"},
+      {"%p1%{1}%-%d", Min, 0, "2147483647"},
+      {"%i%p1%d,%p2%d", Max, Max, "-2147483648,-2147483648"},
+      {"%{99999999999}%d", 0, 0, "1215752191"},
+      {"%{12x}%d", 0, 0, "0"},
+      {"a%99999999999999999999db", 1, 0, "ab"},
+      {"%033d", 1, 0, ""},
+      {"%p1%032d", 1, 0, "00000000000000000000000000000001"},
+      {"%p1%-2147483648d", 1, 0, "2147483648d"},  // no flags: a minus, then text
+      {"%", 1, 0, ""},
+      {"%p", 1, 0, ""},
+      {"%{", 1, 0, ""},
+      {"%?%t%e", 1, 0, ""},
+      {"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", 1, 2, "000000000000000000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
