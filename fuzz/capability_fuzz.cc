@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::TerminalCaps caps = platform::xtermProfile(true);
   caps.cursorAddress = capability;
   caps.setForeground = capability;
-  platform::prepareCaps(caps);
-  const platform::NumberedString& cursor = caps.prepared.cursorAddress;
+  platform::PreparedCaps prepared = platform::prepareCaps(caps);
+  const platform::NumberedString& cursor = prepared.prepared().cursorAddress;
   if (cursor.usable) {
     std::string built;
     platform::appendNumbered(cursor, 24, 79, built);

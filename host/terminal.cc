@@ -126,7 +126,7 @@ bool Terminal::start(std::string& error) {
   }
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
-  adaptCaps();
+  prepareForDrawing();
   // Terminals whose Backspace sends ^H on a tty set up for 127 (vt220, PuTTY so set) are told
   // apart by the entry's kbs.
   std::uint8_t eraseByte = eraseByteOf(profile_.strings, userModes_.c_cc[VERASE]);
@@ -155,16 +155,11 @@ bool Terminal::loadProfile(std::string& error) {
   return true;
 }
 
-// The caps as the host uses them. Output goes out unchanged (no OPOST), so a line feed moves
-// straight down. The writer takes sgr0 for the PC's blank attribute, light grey on black, which
-// the console shows whatever the terminal's own default colours (a light background, say):
-// so sgr0 goes out with those two colours behind it. The user's own sgr0 is kept for the leave.
-void Terminal::adaptCaps() {
-  platform::TerminalCaps& caps = profile_.caps;
-  caps.lineFeedMovesDown = true;
-  userRendition_ = caps.attributesOff;
-  caps.attributesOff += caps.prepared.foreground[platform::BlankAttribute & 15] +
-                        caps.prepared.background[platform::BlankAttribute >> 4];
+// The caps as the host uses them: output goes out unchanged (no OPOST), so a line feed moves
+// straight down.
+void Terminal::prepareForDrawing() {
+  profile_.caps.lineFeedMovesDown = true;
+  caps_ = platform::prepareCaps(profile_.caps);
 }
 
 // Arms the guard before the terminal changes, so that a signal from here on restores it.
@@ -177,7 +172,7 @@ void Terminal::armGuard() {
   modes.programModes = rawModes(userModes_);
   // The screen is cleared in the user's colours before it is left: where there is no alternate
   // screen to go back from, the shell's prompt then starts on a clean line.
-  modes.leaveSequence = strings.pasteOff + strings.keypadOff + userRendition_ +
+  modes.leaveSequence = strings.pasteOff + strings.keypadOff + profile_.caps.attributesOff +
                         profile_.caps.clearScreen + strings.cursorNormal + strings.leaveScreen +
                         (xterm_ ? RestoreAltSendsEscape : "");
   modes.enterSequence = strings.enterScreen + strings.keypadOn + strings.cursorNormal +
@@ -318,7 +313,7 @@ void Terminal::present() {
     return;
   }
   frame_.clear();
-  platform::writeFrame(shown_, console_, profile_.caps, frame_);
+  platform::writeFrame(shown_, console_, caps_, frame_);
   send(frame_);
 }
 
@@ -326,7 +321,7 @@ void Terminal::present() {
 // unknown and comes back whole when the terminal is large enough.
 void Terminal::showSizeNotice() {
   if (noticeShown_) return;
-  const platform::TerminalCaps& caps = profile_.caps;
+  const platform::TerminalCaps& caps = caps_.caps();
   const std::string lines[] = {
       "weapon-editor needs a terminal of at least 80x25.",
       "This one is " + std::to_string(columns_) + "x" + std::to_string(rows_) +
@@ -335,7 +330,7 @@ void Terminal::showSizeNotice() {
       "For a 25th row: resize -s 25 80 in xterm,",
       "tmux set status off in tmux, or a larger window.",
   };
-  frame_ = caps.attributesOff + caps.clearScreen;
+  frame_ = caps_.prepared().attributesOff + caps.clearScreen;
   for (int row = 0; row < std::min(rows_, static_cast<int>(std::size(lines))); ++row) {
     if (caps.expand != nullptr) frame_ += caps.expand(caps.cursorAddress, row, 0);
     frame_ += lines[row].substr(0, static_cast<std::size_t>(columns_));

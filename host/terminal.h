@@ -42,7 +42,7 @@ class Terminal : public platform::Keyboard {
   [[noreturn]] void breakProgram() override;
 
   // Whether the terminal shows UTF-8 (otherwise ASCII stand-ins are drawn).
-  bool utf8() const { return profile_.caps.utf8; }
+  bool utf8() const { return caps_.caps().utf8; }
 
   // Shows the console (or the size notice): what changed since the last frame, in one write.
   void present();
@@ -51,7 +51,7 @@ class Terminal : public platform::Keyboard {
   Terminal(platform::TextConsole& console, int fd, bool ownDescriptor);
   bool start(std::string& error);
   bool loadProfile(std::string& error);
-  void adaptCaps();
+  void prepareForDrawing();
   void enterRawMode();
   void armGuard();
 
@@ -74,6 +74,7 @@ class Terminal : public platform::Keyboard {
   int fd_;
   bool ownDescriptor_;
   TerminalProfile profile_;
+  platform::PreparedCaps caps_;
   platform::ShownFrame shown_;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
@@ -87,7 +88,6 @@ class Terminal : public platform::Keyboard {
   std::deque<platform::KeyEvent> keys_;  // the type-ahead buffer
   std::vector<platform::KeyEvent> decoded_;
   std::string frame_;
-  std::string userRendition_;  // the terminal's own sgr0, for the leave
 };
 
 // The directories where terminfo looks for entries: TERMINFO, ~/.terminfo, those of

@@ -131,7 +131,6 @@ TerminalProfile readProfile(bool utf8) {
   if (!caps.enterCharset.empty() && !caps.exitCharset.empty()) {
     platform::mapAlternateGlyphs(caps, stringOf("acsc"));
   }
-  platform::prepareCaps(caps);
   HostStrings& strings = profile.strings;
   strings.enterScreen = stringOf("smcup");
   strings.leaveScreen = stringOf("rmcup");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pc_colours.h"
+#include "platform/text_console.h"
 
 namespace platform {
 
@@ -163,8 +164,8 @@ class Expander {
   void padded(char first) {
     std::size_t width = static_cast<std::size_t>(first - '0');
     while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
-      width = std::min(width * 10 + static_cast<std::size_t>(text_[at_++] - '0'),
-                       MaxFieldWidth + 1);
+      width =
+          std::min(width * 10 + static_cast<std::size_t>(text_[at_++] - '0'), MaxFieldWidth + 1);
     }
     if (at_ >= text_.size() || text_[at_++] != 'd') return;
     if (width > MaxFieldWidth) {
@@ -262,16 +263,16 @@ NumberedString prepareNumbered(const TerminalCaps& caps, const std::string& text
   return numbered;
 }
 
-void prepareColours(TerminalCaps& caps) {
+void prepareColours(const TerminalCaps& caps, PreparedStrings& prepared) {
   if (caps.depth == ColourDepth::Monochrome || caps.expand == nullptr) return;
   for (int pc = 0; pc < 16; ++pc) {
     auto attribute = static_cast<std::uint8_t>(pc << 4 | pc);
     TerminalStyle style = terminalStyle(attribute, caps.depth);
     if (!caps.setForeground.empty()) {
-      caps.prepared.foreground[pc] = caps.expand(caps.setForeground, style.foreground, 0);
+      prepared.foreground[pc] = caps.expand(caps.setForeground, style.foreground, 0);
     }
     if (!caps.setBackground.empty()) {
-      caps.prepared.background[pc] = caps.expand(caps.setBackground, style.background, 0);
+      prepared.background[pc] = caps.expand(caps.setBackground, style.background, 0);
     }
   }
 }
@@ -298,21 +299,28 @@ std::size_t numberedLength(const NumberedString& numbered, int first, int second
   return length;
 }
 
-void prepareCaps(TerminalCaps& caps) {
-  PreparedStrings& prepared = caps.prepared;
-  prepared = {};
+PreparedCaps prepareCaps(const TerminalCaps& caps) {
+  PreparedCaps made;
+  made.caps_ = caps;
+  PreparedStrings& prepared = made.prepared_;
   prepared.cursorAddress = prepareNumbered(caps, caps.cursorAddress, 2);
   prepared.columnAddress = prepareNumbered(caps, caps.columnAddress, 1);
   prepared.rowAddress = prepareNumbered(caps, caps.rowAddress, 1);
   prepared.parmRight = prepareNumbered(caps, caps.parmRight, 1);
   prepared.parmLeft = prepareNumbered(caps, caps.parmLeft, 1);
-  prepareColours(caps);
+  prepareColours(caps, prepared);
   prepared.insertOne = caps.insertCharacter;
   if (prepared.insertOne.empty() && !caps.parmInsert.empty() && caps.expand != nullptr) {
     prepared.insertOne = caps.expand(caps.parmInsert, 1, 0);
   }
   prepared.attributesOffExitsCharset =
       !caps.exitCharset.empty() && caps.attributesOff.find(caps.exitCharset) != std::string::npos;
+  prepared.attributesOff = caps.attributesOff;
+  if (!caps.attributesOff.empty()) {
+    prepared.attributesOff += prepared.foreground[BlankAttribute & 15];
+    prepared.attributesOff += prepared.background[BlankAttribute >> 4];
+  }
+  return made;
 }
 
 std::string expandCapability(const std::string& capability, int first, int second) {
@@ -390,7 +398,6 @@ TerminalCaps xtermProfile(bool utf8) {
   caps.depth = ColourDepth::Sixteen;
   caps.utf8 = utf8;
   mapAlternateGlyphs(caps, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-  prepareCaps(caps);
   return caps;
 }
 

@@ -71,7 +71,8 @@ TEST(TerminalCaps, ExpandingIsTotal) {
 
 TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {
   TerminalCaps caps = xtermProfile(true);
-  const NumberedString& cup = caps.prepared.cursorAddress;
+  PreparedCaps prepared = prepareCaps(caps);
+  const NumberedString& cup = prepared.prepared().cursorAddress;
   ASSERT_TRUE(cup.usable);
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -82,33 +83,34 @@ TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {
     }
   }
   std::string column;
-  appendNumbered(caps.prepared.columnAddress, 41, 0, column);
+  appendNumbered(prepared.prepared().columnAddress, 41, 0, column);
   EXPECT_EQ(column, "\x1b[42G");
   // Swapped parameters and numbers in the text around them come apart as well.
   caps.cursorAddress = "\x1b[9;%p2%d;%p1%dX";
-  prepareCaps(caps);
+  const NumberedString swappedCup = prepareCaps(caps).prepared().cursorAddress;
   std::string swapped;
-  appendNumbered(caps.prepared.cursorAddress, 3, 70, swapped);
-  EXPECT_TRUE(caps.prepared.cursorAddress.usable);
+  appendNumbered(swappedCup, 3, 70, swapped);
+  EXPECT_TRUE(swappedCup.usable);
   EXPECT_EQ(swapped, "\x1b[9;70;3X");
-  EXPECT_EQ(numberedLength(caps.prepared.cursorAddress, 3, 70), swapped.size());
+  EXPECT_EQ(numberedLength(swappedCup, 3, 70), swapped.size());
   // A string of character codes is not numbers: it stays to be expanded.
   caps.cursorAddress = "\x1b=%p1%' '%+%c%p2%' '%+%c";
-  prepareCaps(caps);
-  EXPECT_FALSE(caps.prepared.cursorAddress.usable);
+  EXPECT_FALSE(prepareCaps(caps).prepared().cursorAddress.usable);
 }
 
 TEST(TerminalCaps, TheBuiltInProfileHasSixteenColoursAndLineDrawing) {
   TerminalCaps caps = xtermProfile(false);
+  PreparedCaps ready = prepareCaps(caps);
+  const PreparedStrings& prepared = ready.prepared();
   EXPECT_EQ(caps.depth, ColourDepth::Sixteen);
-  EXPECT_EQ(caps.prepared.foreground[1], "\x1b[34m");   // PC blue is ANSI 4
-  EXPECT_EQ(caps.prepared.foreground[14], "\x1b[93m");  // bright cyan: ANSI 11
-  EXPECT_EQ(caps.prepared.background[15], "\x1b[107m");
+  EXPECT_EQ(prepared.foreground[1], "\x1b[34m");   // PC blue is ANSI 4
+  EXPECT_EQ(prepared.foreground[14], "\x1b[93m");  // bright cyan: ANSI 11
+  EXPECT_EQ(prepared.background[15], "\x1b[107m");
   EXPECT_EQ(caps.alternateGlyph[0xC4], 'q');
   EXPECT_EQ(caps.alternateGlyph[0xC9], 'l');  // a double corner as the single one
   EXPECT_EQ(caps.alternateGlyph['A'], 0);
-  EXPECT_EQ(caps.prepared.insertOne, "\x1b[1@");
-  EXPECT_TRUE(caps.prepared.attributesOffExitsCharset);
+  EXPECT_EQ(prepared.insertOne, "\x1b[1@");
+  EXPECT_TRUE(prepared.attributesOffExitsCharset);
 }
 
 TEST(TerminalCaps, AlternateGlyphsOnlyWhereAcscOffersThem) {
