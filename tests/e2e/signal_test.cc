@@ -420,6 +420,30 @@ TEST_P(EndingSignalAtWaitTest, DiesByTheSignalWithTheTerminalRestoredAndNoFileDa
 INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest, ::testing::ValuesIn(EndingWaits),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class EndingSignalAtWriteTest : public ::testing::TestWithParam<const char*> {};
+
+// Every ending signal, sent by another process just before the write into one of the five files,
+// waits until the edit is in all five: then the editor dies by it, the terminal restored.
+TEST_P(EndingSignalAtWriteTest, WaitsUntilTheEditIsInEveryFile) {
+  const std::vector<int> endingSignals = test_support::signalsThatEndAChild();
+  ASSERT_GT(endingSignals.size(), 40u);
+  for (int signalNumber : endingSignals) {
+    SCOPED_TRACE("signal " + std::to_string(signalNumber));
+    PtyTerminal terminal(
+        faults::faultOptions(std::string(GetParam()) + ":signal=" + std::to_string(signalNumber)));
+    NationGame game;
+    ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+    ASSERT_TRUE(faults::answerPrompt(terminal, 'g', "90"));
+    game.take(faults::offsetOf(*faults::fieldOfKey('g'), 1), "\x5A");
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber)) << terminal.screenDump();
+    EXPECT_TRUE(terminalRestored(terminal));
+    EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, EndingSignalAtWriteTest, ::testing::ValuesIn(WriteOrder),
+                         [](const auto& info) { return std::string(info.param); });
+
 // Signals ignored at start, as nohup leaves them, stay ignored at every wait; q still quits.
 TEST(IgnoredSignalTest, SignalsIgnoredAtStartStayIgnored) {
   SessionOptions options = editorOptions();
