@@ -186,3 +186,23 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitIsNamedAsRefusedAndTheEditorGoesOn) 
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The usual default terminal is one row short: the notice says how to get the 25th.
+TEST(SizeNoticeTest, SaysHowToGetA25thRow) {
+  PtyTerminal terminal(editorOptions("", "C.UTF-8", 24, 80));
+  ASSERT_TRUE(writeNationFiles(terminal.gameDirectory()));
+  ASSERT_TRUE(terminal.start());
+  ASSERT_TRUE(terminal.waitForText("This one is 80x24")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("resize -s 25 80")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("tmux set status off")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("a larger window")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  EXPECT_TRUE(terminalRestored(terminal));
+}
+
+}  // namespace
+}  // namespace e2e
