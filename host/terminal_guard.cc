@@ -278,8 +278,10 @@ void restoreNow() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// Without a second descriptor (none was left to open) the terminal's own is read: a signal then
+// ends a blocking read only when it comes during it.
 int inputDescriptor() {
-  return armedModes.input;
+  return armedModes.input >= 0 ? armedModes.input : armedModes.fd;
 }
 
 bool wokenUp() {

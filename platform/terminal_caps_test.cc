@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace platform {
 namespace {
 
+struct ExpansionCase {
+  const char* capability;
+  int first;
+  int second;
+  const char* expanded;
+};
+
+void expectExpansions(const std::vector<ExpansionCase>& cases) {
+  for (const ExpansionCase& c : cases) {
+    EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
+  }
+}
+
 TEST(TerminalCaps, ExpandsParameterStrings) {
-  struct Case {
-    const char* capability;
-    int first;
-    int second;
-    const char* expanded;
-  };
-  const Case cases[] = {
+  expectExpansions({
       {"\x1b[%i%p1%d;%p2%dH", 24, 79, "\x1b[25;80H"},
       {"\x1b[%p2%d;%p1%dR", 3, 4, "\x1b[4;3R"},
       {"\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m", 5, 0, "\x1b[35m"},
@@ -28,10 +36,7 @@ TEST(TerminalCaps, ExpandsParameterStrings) {
       {"%p1%02d|%p2%3d|%%", 7, 8, "07|  8|%"},
       {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 1, 0, "one"},
       {"%?%p1%t%?%p2%tboth%eone%;%enone%;", 0, 1, "none"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
-  }
+  });
 }
 
 // Hostile strings: arithmetic wraps as 32-bit integers do, division by zero and INT_MIN / -1
@@ -39,12 +44,7 @@ TEST(TerminalCaps, ExpandsParameterStrings) {
 TEST(TerminalCaps, ExpandingIsTotal) {
   constexpr int Max = std::numeric_limits<int>::max();
   constexpr int Min = std::numeric_limits<int>::min();
-  struct Case {
-    const char* capability;
-    int first, second;
-    const char* expanded;
-  };
-  const Case cases[] = {
+  expectExpansions({
       {"%p1%p2%/%d", Min, -1, "-2147483648"},
       {"%p1%p2%m%d", Min, -1, "0"},
       {"%p1%{0}%/%d|%p1%{0}%m%d", 5, 0, "0|0"},
@@ -63,10 +63,7 @@ TEST(TerminalCaps, ExpandingIsTotal) {
       {"%{", 1, 0, ""},
       {"%?%t%e", 1, 0, ""},
       {"%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", 1, 2, "000000000000000000"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(expandCapability(c.capability, c.first, c.second), c.expanded) << c.capability;
-  }
+  });
 }
 
 TEST(TerminalCaps, PreparedStringsGiveWhatExpandingGives) {

@@ -179,11 +179,7 @@ TEST_P(HalfTerminalTest, RunsOnTheControllingTerminal) {
   options.arguments = {
       "-c", std::string(R"("$0" )") + GetParam().shellText + R"(; echo "status $?")", EDITOR_PATH};
   PtyTerminal terminal(options);
-  ASSERT_TRUE(startAtTitle(terminal));
-  ASSERT_TRUE(terminal.send(" "));
-  ASSERT_TRUE(terminal.waitForText("Weapon Number")) << terminal.screenDump();
-  ASSERT_TRUE(terminal.send("q"));
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  ASSERT_TRUE(startAndQuit(terminal));
   EXPECT_TRUE(terminal.waitForText("status 0")) << terminal.screenDump();
   EXPECT_TRUE(terminalRestored(terminal));
 }

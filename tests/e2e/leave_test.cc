@@ -19,11 +19,7 @@ TEST_P(LeaveTest, TheShellsNextLineStartsOnACleanScreen) {
   options.program = "/bin/sh";
   options.arguments = {"-c", R"("$0"; echo "prompt $?")", EDITOR_PATH};
   PtyTerminal terminal(options);
-  ASSERT_TRUE(startAtTitle(terminal));
-  ASSERT_TRUE(terminal.send(" "));
-  ASSERT_TRUE(terminal.waitForText("Weapon Number")) << terminal.screenDump();
-  ASSERT_TRUE(terminal.send("q"));
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  ASSERT_TRUE(startAndQuit(terminal));
   ASSERT_TRUE(terminal.waitForText("prompt 0")) << terminal.screenDump();
   for (int row = 0; row < terminal.rows(); ++row) {
     std::string text = terminal.rowText(row);
