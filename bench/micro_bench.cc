@@ -114,7 +114,7 @@ platform::TextConsole weaponScreen(int weapon) {
 // The frame of an n step: the weapon number and every value change, to weapon 2 and back; the
 // bytes are the mean of both ways.
 void writeNextFrame(benchmark::State& state) {
-  platform::TerminalCaps caps = platform::xtermProfile(true);
+  platform::PreparedCaps caps = platform::prepareCaps(platform::xtermProfile(true));
   std::array<platform::TextConsole, 2> screens = {weaponScreen(1), weaponScreen(2)};
   platform::ShownFrame shown{screens[0], platform::BlankAttribute, false};
   std::string out;
@@ -133,7 +133,7 @@ BENCHMARK(writeNextFrame);
 
 // A full redraw of the same screen, onto a terminal whose contents are unknown.
 void writeWholeFrame(benchmark::State& state) {
-  platform::TerminalCaps caps = platform::xtermProfile(true);
+  platform::PreparedCaps caps = platform::prepareCaps(platform::xtermProfile(true));
   platform::TextConsole screen = weaponScreen(1);
   std::string out;
   for (auto _ : state) {

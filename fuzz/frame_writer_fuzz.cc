@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int type = (header & 0x3F) % (TerminalTypeCount + 1);
   TerminalCaps caps = capsOf(type, (header & 0x80) == 0);
   caps.lineFeedMovesDown = (header & 0x40) != 0;
+  platform::PreparedCaps prepared = platform::prepareCaps(caps);
   render_testing::VtermScreen screen(caps.utf8);
   platform::ShownFrame shown;
   TextConsole image;
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     out.clear();
-    platform::writeFrame(shown, image, caps, out);
+    platform::writeFrame(shown, image, prepared, out);
     screen.feed(out);
     require(screen.differenceFrom(image, caps).empty(), "the terminal shows the frame");
     ++frames;

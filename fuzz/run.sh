@@ -17,7 +17,7 @@ shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
   targets=(key_decoder_fuzz number_parse_fuzz console_output_fuzz weapon_read_fuzz import_fuzz
-    frame_writer_fuzz)
+    frame_writer_fuzz capability_fuzz)
 build="build-fuzz"
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

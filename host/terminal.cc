@@ -1,5 +1,6 @@
 #include "host/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -30,6 +31,32 @@ constexpr const char* RestoreAltSendsEscape = "\x1b[?1036r";
 // The keys that still act while the size notice shows.
 constexpr std::uint8_t QuitCharacter = 'q';
 constexpr std::uint8_t BreakCharacter = 3;
+// Ctrl+Z, which suspends the editor where a shell can continue it.
+constexpr platform::KeyEvent SuspendKey = platform::characterKey(26);
+
+// How many reads at most go to throwing away what the terminal has sent: a flood must not keep
+// a prompt from opening.
+constexpr int DiscardReads = 16;
+
+// The terminal: standard input when it is one, else the controlling terminal opened anew; -1
+// when there is none.
+int openTerminal(bool& own) {
+  own = false;
+  if (isatty(STDIN_FILENO)) return STDIN_FILENO;
+  own = true;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 && !isatty(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int millisecondsUntil(platform::DecoderClock::time_point due) {
+  auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(due - platform::DecoderClock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 1 << 30));
+}
 
 // The entries of a colon-separated list; an empty one stands for the system's directories.
 void addDirectories(std::string_view list, std::vector<std::string>& directories) {
@@ -75,32 +102,36 @@ std::vector<std::string> terminfoDirectories() {
   return directories;
 }
 
-Terminal::Terminal(platform::TextConsole& console) : console_(console) {}
+Terminal::Terminal(platform::TextConsole& console, int fd, bool ownDescriptor)
+    : console_(console), fd_(fd), ownDescriptor_(ownDescriptor) {}
 
 std::unique_ptr<Terminal> Terminal::open(platform::TextConsole& console, std::string& error) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "weapon-editor: standard input and output must be a terminal";
+  bool own = false;
+  int fd = openTerminal(own);
+  if (fd < 0) {
+    error =
+        "weapon-editor: needs a terminal: standard input is not one and there is no "
+        "controlling terminal";
     return nullptr;
   }
-  std::unique_ptr<Terminal> terminal(new Terminal(console));
+  std::unique_ptr<Terminal> terminal(new Terminal(console, fd, own));
   if (!terminal->start(error)) return nullptr;
   return terminal;
 }
 
 bool Terminal::start(std::string& error) {
-  if (tcgetattr(STDIN_FILENO, &userModes_) != 0) {
+  if (tcgetattr(fd_, &userModes_) != 0) {
     error = "weapon-editor: cannot read the terminal's modes";
     return false;
   }
   terminal_guard::installSignalHandlers();
   if (!loadProfile(error)) return false;
-  adaptCaps();
+  prepareForDrawing();
   // Terminals whose Backspace sends ^H on a tty set up for 127 (vt220, PuTTY so set) are told
   // apart by the entry's kbs.
   std::uint8_t eraseByte = eraseByteOf(profile_.strings, userModes_.c_cc[VERASE]);
   platform::DecoderSettings settings = platform::decoderSettingsForLocale(eraseByte);
   decoder_ = platform::KeyDecoder(settings);
-  escapeWait_ = settings.escapeWaitMilliseconds;
   armGuard();
   started_ = true;
   followSize();
@@ -124,16 +155,11 @@ bool Terminal::loadProfile(std::string& error) {
   return true;
 }
 
-// The caps as the host uses them. Output goes out unchanged (no OPOST), so a line feed moves
-// straight down. The writer takes sgr0 for the PC's blank attribute, light grey on black, which
-// the console shows whatever the terminal's own default colours (a light background, say):
-// so sgr0 goes out with those two colours behind it. The user's own sgr0 is kept for the leave.
-void Terminal::adaptCaps() {
-  platform::TerminalCaps& caps = profile_.caps;
-  caps.lineFeedMovesDown = true;
-  userRendition_ = caps.attributesOff;
-  caps.attributesOff += caps.prepared.foreground[platform::BlankAttribute & 15] +
-                        caps.prepared.background[platform::BlankAttribute >> 4];
+// The caps as the host uses them: output goes out unchanged (no OPOST), so a line feed moves
+// straight down.
+void Terminal::prepareForDrawing() {
+  profile_.caps.lineFeedMovesDown = true;
+  caps_ = platform::prepareCaps(profile_.caps);
 }
 
 // Arms the guard before the terminal changes, so that a signal from here on restores it.
@@ -141,57 +167,53 @@ void Terminal::armGuard() {
   const HostStrings& strings = profile_.strings;
   std::string altSendsEscape = xterm_ ? SaveAndSetAltSendsEscape : "";
   terminal_guard::Modes modes;
-  modes.fd = STDOUT_FILENO;
+  modes.fd = fd_;
   modes.userModes = userModes_;
   modes.programModes = rawModes(userModes_);
-  modes.leaveSequence = strings.keypadOff + userRendition_ + strings.cursorNormal +
-                        strings.leaveScreen + (xterm_ ? RestoreAltSendsEscape : "");
-  modes.enterSequence =
-      strings.enterScreen + strings.keypadOn + strings.cursorNormal + altSendsEscape;
+  // The screen is cleared in the user's colours before it is left: where there is no alternate
+  // screen to go back from, the shell's prompt then starts on a clean line.
+  modes.leaveSequence = strings.pasteOff + strings.keypadOff + profile_.caps.attributesOff +
+                        profile_.caps.clearScreen + strings.cursorNormal + strings.leaveScreen +
+                        (xterm_ ? RestoreAltSendsEscape : "");
+  modes.enterSequence = strings.enterScreen + strings.keypadOn + strings.cursorNormal +
+                        altSendsEscape + strings.pasteOn;
   terminal_guard::arm(modes);
-  tcsetattr(STDIN_FILENO, TCSANOW, &modes.programModes);
-  send(modes.enterSequence);
 }
 
 Terminal::~Terminal() {
   if (started_) terminal_guard::restoreNow();
+  if (ownDescriptor_) close(fd_);
 }
 
-// Right after waitForKey has read input, the terminal has just been asked: a second poll at once
-// would find what the first found, so it is skipped once.
+// The terminal is not asked here: waitForKey reads it once the buffer is empty, so that a key
+// costs no call of its own beyond the read that brought it.
 bool Terminal::keyWaiting() {
-  if (inputJustRead_) {
-    inputJustRead_ = false;
-  } else {
-    readInput(0);
-  }
+  return keyReady();
+}
+
+bool Terminal::keyReady() {
+  while (!acceptingPaste_ && !keys_.empty() && keys_.front().pasted) keys_.pop_front();
   return !tooSmall_ && !keys_.empty();
 }
 
 KeyEvent Terminal::takeKey() {
-  inputJustRead_ = false;
-  KeyEvent key = keys_[keysTaken_++];
-  // Once every key is taken the buffer empties, keeping its memory for the next keys.
-  if (keysTaken_ == keys_.size()) {
-    keys_.clear();
-    keysTaken_ = 0;
-  }
+  KeyEvent key = keys_.front();
+  keys_.pop_front();
   return key;
 }
 
 void Terminal::waitForKey() {
-  while (tooSmall_ || keys_.empty()) {
+  while (!keyReady()) {
+    if (!terminal_guard::holdsTerminal()) terminal_guard::takeBackInForeground();
+    if (terminal_guard::wokenUp()) followSignals();
     present();
-    readInput(escapeWaitMilliseconds());
-    inputJustRead_ = true;
+    readInput();
   }
 }
 
 void Terminal::discardWaitingKeys() {
-  inputJustRead_ = false;
-  readInput(0);
+  for (int reads = 0; reads < DiscardReads && inputWithin(0); ++reads) readOnce();
   keys_.clear();
-  keysTaken_ = 0;
 }
 
 void Terminal::beep() {
@@ -202,57 +224,66 @@ void Terminal::breakProgram() {
   terminal_guard::endByBreak();
 }
 
-int Terminal::escapeWaitMilliseconds() const {
-  if (!decoder_.pending()) return -1;
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(escapeDeadline_ -
-                                                           std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-// The end of input (the terminal closed: a read of nothing or an error, or a hang-up with
-// nothing left to read) ends the program at once, whatever the signal mask lets through.
-void Terminal::readInput(int timeoutMilliseconds) {
-  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_guard::wakeDescriptor(), POLLIN, 0}};
-  int ready = poll(watched, 2, timeoutMilliseconds);
-  if (ready < 0 || (watched[1].revents & POLLIN)) followSignals();
-  short inputEvents = ready > 0 ? watched[0].revents : 0;
-  if (inputEvents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
-    unsigned char bytes[512];
-    ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count > 0) {
-      decode(bytes, static_cast<std::size_t>(count));
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN) || !(inputEvents & POLLIN)) {
-      terminal_guard::endByHangUp();
+// Nothing held: the read blocks, one call per wait. Something held: a poll until it times out.
+void Terminal::readInput() {
+  if (std::optional<platform::DecoderClock::time_point> due = decoder_.deadline()) {
+    if (!inputWithin(millisecondsUntil(*due))) {
+      decoder_.expire(platform::DecoderClock::now(), decoded_);
+      deliver();
+      return;
     }
   }
-  if (decoder_.pending() && std::chrono::steady_clock::now() >= escapeDeadline_) {
-    decoder_.timeOut(decoded_);
-    decode(nullptr, 0);
-  }
+  readOnce();
 }
 
-void Terminal::decode(const unsigned char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) decoder_.feed(bytes[i], decoded_);
-  if (count > 0 && decoder_.pending()) {
-    escapeDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(escapeWait_);
+bool Terminal::inputWithin(int milliseconds) {
+  pollfd watched{terminal_guard::inputDescriptor(), POLLIN, 0};
+  int ready = poll(&watched, 1, milliseconds);
+  if (terminal_guard::wokenUp()) followSignals();
+  return ready > 0;
+}
+
+// The end of input (the terminal closed: a read of nothing or an error) ends the program at
+// once, whatever the signal mask lets through. A read of nothing after a signal woke the program
+// is that wake-up.
+void Terminal::readOnce() {
+  int input = terminal_guard::inputDescriptor();
+  unsigned char bytes[512];
+  ssize_t count = read(input, bytes, sizeof bytes);
+  if (count > 0) {
+    decoder_.feed(bytes, static_cast<std::size_t>(count), platform::DecoderClock::now(), decoded_);
+    return deliver();
   }
-  if (tooSmall_) {
-    takeKeysWhileTooSmall();
-  } else {
-    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(keysTaken_));
-    keysTaken_ = 0;
-    keys_.insert(keys_.end(), decoded_.begin(), decoded_.end());
+  if (terminal_guard::wokenUp()) return followSignals();
+  if (count < 0 && errno == EINTR) return;
+  if (count < 0 && errno == EAGAIN) {
+    // A terminal left non-blocking by the parent: wait for input as a blocking read would.
+    pollfd watched{input, POLLIN, 0};
+    poll(&watched, 1, -1);
+    return;
+  }
+  terminal_guard::endByHangUp();
+}
+
+// Ctrl+Z suspends wherever it is pressed; where nothing would continue the editor it is a key.
+void Terminal::deliver() {
+  for (const KeyEvent& key : decoded_) {
+    if (key == SuspendKey && terminal_guard::suspend()) continue;
+    if (tooSmall_) {
+      takeKeyWhileTooSmall(key);
+    } else {
+      keys_.push_back(key);
+    }
   }
   decoded_.clear();
 }
 
 // While the size notice shows, q quits as on the weapon screen (status 0) and Ctrl+C breaks
 // off; every other key is dropped, since the user cannot see what it would do.
-void Terminal::takeKeysWhileTooSmall() {
-  for (const KeyEvent& key : decoded_) {
-    if (key.character == BreakCharacter) breakProgram();
-    if (key.character == QuitCharacter) terminal_guard::endWithStatus(0);
-  }
+void Terminal::takeKeyWhileTooSmall(const KeyEvent& key) {
+  if (key.pasted) return;
+  if (key.character == BreakCharacter) breakProgram();
+  if (key.character == QuitCharacter) terminal_guard::endWithStatus(0);
 }
 
 void Terminal::followSignals() {
@@ -266,7 +297,7 @@ void Terminal::followSignals() {
 
 void Terminal::followSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
     columns_ = size.ws_col;
   }
@@ -276,13 +307,13 @@ void Terminal::followSize() {
 }
 
 void Terminal::present() {
-  if (!started_) return;
+  if (!started_ || !terminal_guard::holdsTerminal()) return;
   if (tooSmall_) {
     showSizeNotice();
     return;
   }
   frame_.clear();
-  platform::writeFrame(shown_, console_, profile_.caps, frame_);
+  platform::writeFrame(shown_, console_, caps_, frame_);
   send(frame_);
 }
 
@@ -290,15 +321,17 @@ void Terminal::present() {
 // unknown and comes back whole when the terminal is large enough.
 void Terminal::showSizeNotice() {
   if (noticeShown_) return;
-  const platform::TerminalCaps& caps = profile_.caps;
+  const platform::TerminalCaps& caps = caps_.caps();
   const std::string lines[] = {
       "weapon-editor needs a terminal of at least 80x25.",
       "This one is " + std::to_string(columns_) + "x" + std::to_string(rows_) +
           ": please make it larger,",
       "or press q or Ctrl+C to quit.",
+      "For a 25th row: resize -s 25 80 in xterm,",
+      "tmux set status off in tmux, or a larger window.",
   };
-  frame_ = caps.attributesOff + caps.clearScreen;
-  for (int row = 0; row < std::min(rows_, 3); ++row) {
+  frame_ = caps_.prepared().attributesOff + caps.clearScreen;
+  for (int row = 0; row < std::min(rows_, static_cast<int>(std::size(lines))); ++row) {
     if (caps.expand != nullptr) frame_ += caps.expand(caps.cursorAddress, row, 0);
     frame_ += lines[row].substr(0, static_cast<std::size_t>(columns_));
   }
@@ -310,7 +343,7 @@ void Terminal::showSizeNotice() {
 // A frame that did not go out whole leaves the screen unknown.
 void Terminal::send(const std::string& bytes) {
   if (bytes.empty()) return;
-  if (!terminal_guard::writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) shown_.known = false;
+  if (!terminal_guard::writeAll(fd_, bytes.data(), bytes.size())) shown_.known = false;
 }
 
 }  // namespace host

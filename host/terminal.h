@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +15,18 @@
 
 // The terminal host: shows the text console on the real terminal, one write() per frame made by
 // the frame writer, and turns what the terminal sends into PC key events. The console stands at
-// the top left; a terminal smaller than 80x25 shows a notice instead, while which only q (quit)
-// and Ctrl+C (the break key) are acted on.
+// the top left; a terminal smaller than 80x25 shows a notice instead, while which only q (quit),
+// Ctrl+C (the break key) and Ctrl+Z (suspend) are acted on. Ctrl+Z at any wait stops the editor
+// when a shell with job control started it. The terminal is read only when no key is waiting,
+// so a flood of keys waits in the terminal's own buffer.
 namespace host {
 
 class Terminal : public platform::Keyboard {
  public:
-  // Takes over the terminal on standard input and output: raw mode, no echo, the alternate
-  // screen, keypad transmit mode. Gives nullptr and a message when there is no usable terminal.
+  // Takes over the controlling terminal, standard input when it is a terminal or else /dev/tty,
+  // read and written and its modes set on that one descriptor: raw mode, no echo, the alternate
+  // screen, keypad transmit mode, bracketed paste. Gives nullptr and a message when there is no
+  // usable terminal.
   static std::unique_ptr<Terminal> open(platform::TextConsole& console, std::string& error);
   // Gives the terminal back as the user had it.
   ~Terminal() override;
@@ -33,52 +37,57 @@ class Terminal : public platform::Keyboard {
   platform::KeyEvent takeKey() override;
   void waitForKey() override;
   void discardWaitingKeys() override;
+  void acceptPaste(bool accept) override { acceptingPaste_ = accept; }
   void beep() override;
   [[noreturn]] void breakProgram() override;
 
   // Whether the terminal shows UTF-8 (otherwise ASCII stand-ins are drawn).
-  bool utf8() const { return profile_.caps.utf8; }
+  bool utf8() const { return caps_.caps().utf8; }
 
   // Shows the console (or the size notice): what changed since the last frame, in one write.
   void present();
 
  private:
-  explicit Terminal(platform::TextConsole& console);
+  Terminal(platform::TextConsole& console, int fd, bool ownDescriptor);
   bool start(std::string& error);
   bool loadProfile(std::string& error);
-  void adaptCaps();
+  void prepareForDrawing();
   void enterRawMode();
   void armGuard();
 
-  // Reads what the terminal has sent, waiting at most `timeout` (-1: without limit) for it.
-  void readInput(int timeoutMilliseconds);
-  void decode(const unsigned char* bytes, std::size_t count);
-  void takeKeysWhileTooSmall();
-  int escapeWaitMilliseconds() const;
+  // Whether a key can be taken: pasted keys are dropped first unless a line takes them.
+  bool keyReady();
+  // Reads what the terminal sends once, blocking until it comes; while the decoder holds part of
+  // a sequence, only until that times out.
+  void readInput();
+  // Whether input comes within the time; a signal that wakes the program is followed.
+  bool inputWithin(int milliseconds);
+  void readOnce();
+  void deliver();
+  void takeKeyWhileTooSmall(const platform::KeyEvent& key);
   void followSignals();
   void followSize();
   void showSizeNotice();
   void send(const std::string& bytes);
 
   platform::TextConsole& console_;
+  int fd_;
+  bool ownDescriptor_;
   TerminalProfile profile_;
+  platform::PreparedCaps caps_;
   platform::ShownFrame shown_;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
   int rows_ = platform::ScreenRows;
   int columns_ = platform::ScreenColumns;
   bool started_ = false;
-  bool inputJustRead_ = false;  // waitForKey has just read input: keyWaiting need not poll
   bool xterm_ = false;
+  bool acceptingPaste_ = false;
   termios userModes_{};
   platform::KeyDecoder decoder_;
-  int escapeWait_ = platform::EscapeTimeoutMilliseconds;
-  std::chrono::steady_clock::time_point escapeDeadline_;
-  std::vector<platform::KeyEvent> keys_;  // the type-ahead buffer, from keysTaken_ on
-  std::size_t keysTaken_ = 0;
+  std::deque<platform::KeyEvent> keys_;  // the type-ahead buffer
   std::vector<platform::KeyEvent> decoded_;
   std::string frame_;
-  std::string userRendition_;  // the terminal's own sgr0, for the leave
 };
 
 // The directories where terminfo looks for entries: TERMINFO, ~/.terminfo, those of

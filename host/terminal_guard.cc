@@ -22,6 +22,7 @@ namespace {
 // What the handlers restore, copied into fixed storage so that they never allocate.
 struct ArmedModes {
   int fd = -1;
+  int input = -1;  // a second descriptor of the terminal, the one read
   termios userModes{};
   termios programModes{};
   std::array<char, 256> leave{};
@@ -32,25 +33,18 @@ struct ArmedModes {
 
 ArmedModes armedModes;
 std::atomic<bool> armed{false};
+std::atomic<bool> holding{false};  // the terminal is in the program's modes
 std::atomic<bool> resizedFlag{false};
 std::atomic<bool> repaintFlag{false};
-int wakePipe[2] = {-1, -1};
+std::atomic<unsigned> wakeCount{0};
+unsigned wakesSeen = 0;
+int nullDescriptor = -1;  // reads as the end of input at once
 std::array<char, 16384> alternateStack;
 
-// The signals whose default action ends the process, on which the terminal is restored first:
-// the asynchronous ones (those an edit holds, platform::HeldSignalNumbers) and the crash
-// signals, a fault of the program's own, handled whatever the parent set.
-constexpr std::array<int, 7> CrashSignals = {SIGTRAP, SIGSEGV, SIGBUS, SIGFPE,
-                                             SIGILL,  SIGABRT, SIGSYS};
-
-// Calls `act` with each signal whose default action ends the process.
-template <typename Act>
-void forEachEndingSignal(Act act) {
-  for (int signalNumber : platform::HeldSignalNumbers) act(signalNumber);
-  for (int signalNumber : CrashSignals) act(signalNumber);
-}
-// The others the program handles: a stop, a continue and a resize.
-constexpr std::array<int, 3> FollowedSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+// The signals that stop the program, each of which gives the terminal back first; a continue
+// and a resize.
+constexpr std::array<int, 3> StopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::array<int, 2> FollowedSignals = {SIGCONT, SIGWINCH};
 
 // The longest the restore waits for a terminal that takes no output: a stalled terminal must
 // not keep the program from ending.
@@ -100,21 +94,24 @@ void enterProgramModes() {
 }
 
 sigset_t guardedSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  forEachEndingSignal([&](int signalNumber) { sigaddset(&set, signalNumber); });
+  sigset_t set = platform::endingSignals().allSet;
+  for (int signalNumber : StopSignals) sigaddset(&set, signalNumber);
   for (int signalNumber : FollowedSignals) sigaddset(&set, signalNumber);
   return set;
 }
 
+// The next read or poll of the input returns at once, whether it has begun or not.
 void wake() {
   int saved = errno;
-  char byte = 1;
-  if (wakePipe[1] >= 0) {
-    ssize_t ignored = write(wakePipe[1], &byte, 1);
-    (void)ignored;  // a full pipe already holds a wake-up
+  wakeCount.fetch_add(1);
+  if (armedModes.input >= 0 && nullDescriptor >= 0) {
+    dup3(nullDescriptor, armedModes.input, O_CLOEXEC);
   }
   errno = saved;
+}
+
+bool inForeground() {
+  return tcgetpgrp(armedModes.fd) == getpgrp();
 }
 
 // Takes the default action of a signal now, from inside a handler or out of one.
@@ -135,8 +132,6 @@ void raiseWithDefaultAction(int signalNumber) {
   std::_Exit(128 + signalNumber);
 }
 
-void onStop(int);
-
 void install(int signalNumber, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -146,14 +141,19 @@ void install(int signalNumber, void (*handler)(int), int flags) {
   sigaction(signalNumber, &action, nullptr);
 }
 
-// Restores the terminal, stops as SIGTSTP would, and takes the terminal back on continuing.
-void onStop(int) {
+// Restores the terminal, stops by the signal, and takes the terminal back on continuing in the
+// foreground; in the background it is taken back when the program next reads it, which stops
+// the program again until it is brought to the foreground.
+void onStop(int signalNumber) {
   int saved = errno;
-  if (armed.load()) restoreTerminal();
-  raiseWithDefaultAction(SIGTSTP);
+  if (armed.load() && holding.exchange(false)) restoreTerminal();
+  raiseWithDefaultAction(signalNumber);
   // Running again after SIGCONT.
-  install(SIGTSTP, onStop, SA_RESTART);
-  if (armed.load()) enterProgramModes();
+  install(signalNumber, onStop, SA_RESTART);
+  if (armed.load() && inForeground()) {
+    enterProgramModes();
+    holding = true;
+  }
   repaintFlag = true;
   wake();
   errno = saved;
@@ -180,9 +180,7 @@ bool ignoredAtEntry(int signalNumber) {
 // for it to be. SIGHUP included: a terminal that closes ends the input, and the end of input
 // ends the program without any signal.
 void installEndingHandler(int signalNumber) {
-  bool crash =
-      std::find(CrashSignals.begin(), CrashSignals.end(), signalNumber) != CrashSignals.end();
-  if (!crash && ignoredAtEntry(signalNumber)) return;
+  if (!platform::isCrashSignal(signalNumber) && ignoredAtEntry(signalNumber)) return;
   install(signalNumber, endBySignal, SA_ONSTACK);
 }
 
@@ -212,16 +210,17 @@ bool writeAll(int fd, const char* bytes, std::size_t length) {
 }
 
 void installSignalHandlers() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;
-  }
+  if (nullDescriptor < 0) nullDescriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
   // A separate stack lets the handler run even when the crash was a stack overflow.
   stack_t stack{};
   stack.ss_sp = alternateStack.data();
   stack.ss_size = alternateStack.size();
   sigaltstack(&stack, nullptr);
-  forEachEndingSignal(installEndingHandler);
-  install(SIGTSTP, onStop, SA_RESTART);
+  for (int signalNumber : platform::endingSignals().all) installEndingHandler(signalNumber);
+  // A stop the parent ignored stays ignored, as the ending signals do.
+  for (int signalNumber : StopSignals) {
+    if (!ignoredAtEntry(signalNumber)) install(signalNumber, onStop, SA_RESTART);
+  }
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
   signal(SIGXFSZ, SIG_IGN);
@@ -231,12 +230,43 @@ void installSignalHandlers() {
 
 void arm(const Modes& modes) {
   armed = false;
+  if (armedModes.input < 0) armedModes.input = fcntl(modes.fd, F_DUPFD_CLOEXEC, 0);
   armedModes.fd = modes.fd;
   armedModes.userModes = modes.userModes;
   armedModes.programModes = modes.programModes;
   armedModes.leaveLength = copyInto(armedModes.leave, modes.leaveSequence);
   armedModes.enterLength = copyInto(armedModes.enter, modes.enterSequence);
   armed = true;
+  tcsetattr(modes.fd, TCSANOW, &modes.programModes);
+  holding = true;
+  writeAll(modes.fd, modes.enterSequence.data(), modes.enterSequence.size());
+}
+
+bool holdsTerminal() {
+  return holding.load();
+}
+
+// Reading the terminal from the background stops the program (SIGTTIN) until it is in the
+// foreground again, where the stop's handler takes the terminal back.
+void takeBackInForeground() {
+  sigset_t handled = guardedSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &handled, &previous);
+  if (armed.load() && !holding.load() && inForeground()) {
+    enterProgramModes();
+    holding = true;
+    repaintFlag = true;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// A shell with job control puts the program in a process group of its own, apart from its own
+// and from the session's first; only then is there someone to continue it.
+bool suspend() {
+  pid_t group = getpgrp();
+  if (group == getsid(0) || group == getpgid(getppid())) return false;
+  raise(SIGTSTP);
+  return true;
 }
 
 void restoreNow() {
@@ -244,19 +274,31 @@ void restoreNow() {
   sigset_t handled = guardedSignals();
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &handled, &previous);
-  if (armed.exchange(false)) restoreTerminal();
+  if (armed.exchange(false) && holding.exchange(false)) restoreTerminal();
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-int wakeDescriptor() {
-  return wakePipe[0];
+// Without a second descriptor (none was left to open) the terminal's own is read: a signal then
+// ends a blocking read only when it comes during it.
+int inputDescriptor() {
+  return armedModes.input >= 0 ? armedModes.input : armedModes.fd;
 }
 
+bool wokenUp() {
+  return wakeCount.load() != wakesSeen;
+}
+
+// A signal that comes during the turning back is seen by the count changing: the flags are
+// taken again and the descriptor turned back once more.
 WakeReasons takeWakeReasons() {
-  char buffer[64];
-  while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
-  }
-  return WakeReasons{resizedFlag.exchange(false), repaintFlag.exchange(false)};
+  WakeReasons reasons;
+  do {
+    wakesSeen = wakeCount.load();
+    reasons.resized = resizedFlag.exchange(false) || reasons.resized;
+    reasons.repaint = repaintFlag.exchange(false) || reasons.repaint;
+    if (armedModes.input >= 0) dup3(armedModes.fd, armedModes.input, O_CLOEXEC);
+  } while (wakeCount.load() != wakesSeen);
+  return reasons;
 }
 
 void endByBreak() {

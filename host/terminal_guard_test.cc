@@ -37,12 +37,17 @@ Modes modesOn(int fd) {
   return modes;
 }
 
+// Arming takes the terminal with the enter sequence; the restore gives it back once.
 TEST(TerminalGuardTest, RestoresOnceWithTheLeaveSequence) {
   Pipe terminal;
-  arm(modesOn(terminal.ends[1]));
+  Modes modes = modesOn(terminal.ends[1]);
+  arm(modes);
+  EXPECT_TRUE(holdsTerminal());
+  EXPECT_EQ(terminal.drain(), modes.enterSequence);
   restoreNow();
   restoreNow();
-  EXPECT_EQ(terminal.drain(), modesOn(terminal.ends[1]).leaveSequence);
+  EXPECT_FALSE(holdsTerminal());
+  EXPECT_EQ(terminal.drain(), modes.leaveSequence);
 }
 
 // A terminal that takes nothing more (its reader stalled): the restore gives up after a short
@@ -51,12 +56,12 @@ TEST(TerminalGuardTest, RestoresOnceWithTheLeaveSequence) {
 TEST(TerminalGuardTest, GivesUpOnAStalledTerminalSoon) {
   Pipe terminal;
   int fd = terminal.ends[1];
+  arm(modesOn(fd));
   fcntl(fd, F_SETFL, O_NONBLOCK);
   std::string filler(4096, 'x');
   while (write(fd, filler.data(), filler.size()) > 0) {
   }
   fcntl(fd, F_SETFL, 0);
-  arm(modesOn(fd));
   auto start = std::chrono::steady_clock::now();
   restoreNow();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));

@@ -26,6 +26,10 @@ namespace {
 using platform::ColourDepth;
 using platform::TerminalCaps;
 
+// What a terminal in bracketed paste mode sends around a paste.
+constexpr std::string_view PasteStart = "\x1b[200~";
+constexpr std::string_view PasteEnd = "\x1b[201~";
+
 // Drops the $<...> delays from a string: the terminals this runs on need none, and they are
 // not for the terminal to see.
 std::string withoutPadding(std::string_view text) {
@@ -102,6 +106,18 @@ void readStrings(TerminalCaps& caps) {
   caps.parmInsert = stringOf("ich");
 }
 
+// Bracketed paste is used only where the terminal marks a paste as the decoder reads it.
+void readPasteStrings(HostStrings& strings) {
+  std::string start = stringOf("PS");
+  std::string end = stringOf("PE");
+  bool readable = (start.empty() || start == PasteStart) && (end.empty() || end == PasteEnd);
+  std::string on = stringOf("BE");
+  std::string off = stringOf("BD");
+  if (!readable || on.empty() || off.empty()) return;
+  strings.pasteOn = on;
+  strings.pasteOff = off;
+}
+
 TerminalProfile readProfile(bool utf8) {
   TerminalProfile profile;
   TerminalCaps& caps = profile.caps;
@@ -115,7 +131,6 @@ TerminalProfile readProfile(bool utf8) {
   if (!caps.enterCharset.empty() && !caps.exitCharset.empty()) {
     platform::mapAlternateGlyphs(caps, stringOf("acsc"));
   }
-  platform::prepareCaps(caps);
   HostStrings& strings = profile.strings;
   strings.enterScreen = stringOf("smcup");
   strings.leaveScreen = stringOf("rmcup");
@@ -124,6 +139,7 @@ TerminalProfile readProfile(bool utf8) {
   strings.cursorNormal = stringOf("cnorm");
   strings.bell = stringOf("bel");
   strings.backspaceKey = stringOf("kbs");
+  readPasteStrings(strings);
   return profile;
 }
 
@@ -212,6 +228,8 @@ TerminalProfile builtInProfile(bool utf8) {
   strings.keypadOff = "\x1b[?1l\x1b>";
   strings.cursorNormal = "\x1b[?12l\x1b[?25h";
   strings.bell = "\a";
+  strings.pasteOn = "\x1b[?2004h";
+  strings.pasteOff = "\x1b[?2004l";
   return profile;
 }
 

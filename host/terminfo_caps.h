@@ -23,6 +23,8 @@ struct HostStrings {
   std::string cursorNormal;  // cnorm
   std::string bell;          // bel
   std::string backspaceKey;  // kbs: what the Backspace key sends
+  std::string pasteOn;       // BE: bracketed paste on, when the paste comes as CSI 200~ .. 201~
+  std::string pasteOff;      // BD
 };
 
 struct TerminalProfile {

@@ -38,9 +38,10 @@ TEST(TerminfoCaps, DirectColourSendsTheVgaPalette) {
   std::string error;
   std::optional<TerminalProfile> profile = loadTerminalProfile("xterm-direct", true, error);
   ASSERT_TRUE(profile.has_value()) << error;
-  EXPECT_EQ(profile->caps.prepared.foreground[6], "\x1b[38:2::170:85:0m");  // brown
-  EXPECT_EQ(profile->caps.prepared.foreground[11], "\x1b[38:2::85:255:255m");
-  EXPECT_EQ(profile->caps.prepared.background[0], "\x1b[40m");
+  platform::PreparedCaps prepared = platform::prepareCaps(profile->caps);
+  EXPECT_EQ(prepared.prepared().foreground[6], "\x1b[38:2::170:85:0m");  // brown
+  EXPECT_EQ(prepared.prepared().foreground[11], "\x1b[38:2::85:255:255m");
+  EXPECT_EQ(prepared.prepared().background[0], "\x1b[40m");
 }
 
 TEST(TerminfoCaps, StringsComeWithoutPaddingAndTheHostsOwnStrings) {
@@ -51,7 +52,7 @@ TEST(TerminfoCaps, StringsComeWithoutPaddingAndTheHostsOwnStrings) {
   EXPECT_EQ(profile->caps.clearScreen, "\x1b[H\x1b[J");
   EXPECT_EQ(profile->caps.enableCharset, "\x1b(B\x1b)0");
   EXPECT_EQ(profile->caps.alternateGlyph[0xC4], 'q');
-  EXPECT_TRUE(profile->caps.prepared.cursorAddress.usable);
+  EXPECT_TRUE(platform::prepareCaps(profile->caps).prepared().cursorAddress.usable);
   EXPECT_EQ(profile->strings.keypadOn, "\x1b[?1h\x1b=");
 }
 
@@ -65,8 +66,11 @@ TEST(TerminfoCaps, TheBuiltInProfileIsXterm256colorsOwn) {
   EXPECT_EQ(a.cursorAddress, b.cursorAddress);
   EXPECT_EQ(a.setForeground, b.setForeground);
   EXPECT_EQ(a.attributesOff, b.attributesOff);
-  EXPECT_EQ(a.prepared.foreground, b.prepared.foreground);
-  EXPECT_EQ(a.prepared.background, b.prepared.background);
+  platform::PreparedCaps preparedA = platform::prepareCaps(a);
+  platform::PreparedCaps preparedB = platform::prepareCaps(b);
+  EXPECT_EQ(preparedA.prepared().foreground, preparedB.prepared().foreground);
+  EXPECT_EQ(preparedA.prepared().background, preparedB.prepared().background);
+  EXPECT_EQ(preparedA.prepared().attributesOff, "\x1b(B\x1b[m\x1b[37m\x1b[40m");
   EXPECT_EQ(a.alternateGlyph, b.alternateGlyph);
   EXPECT_EQ(loaded->strings.enterScreen, built.strings.enterScreen);
   EXPECT_EQ(loaded->strings.leaveScreen, built.strings.leaveScreen);

@@ -12,17 +12,18 @@ namespace {
 // The cost of a change that cannot be made, larger than any that can.
 constexpr std::size_t Impossible = 1 << 20;
 
-std::size_t changeCost(const TerminalCaps& caps, const TerminalStyle& now,
-                       const TerminalStyle& wanted, std::uint8_t attribute) {
+std::size_t changeCost(const TerminalCaps& caps, const PreparedStrings& prepared,
+                       const TerminalStyle& now, const TerminalStyle& wanted,
+                       std::uint8_t attribute) {
   std::size_t cost = 0;
   if (wanted.bold && !now.bold) cost += caps.bold.size();
   if (wanted.blink && !now.blink) cost += caps.blink.size();
   if (wanted.reverse && !now.reverse) cost += caps.reverse.size();
   if (wanted.foreground != now.foreground) {
-    cost += caps.prepared.foreground[attribute & 15].size();
+    cost += prepared.foreground[attribute & 15].size();
   }
   if (wanted.background != now.background) {
-    cost += caps.prepared.background[attribute >> 4].size();
+    cost += prepared.background[attribute >> 4].size();
   }
   return cost;
 }
@@ -81,8 +82,8 @@ const GlyphTable& utf8Glyphs() {
 }
 
 void FramePen::reset() {
-  if (charset_ && !caps_.prepared.attributesOffExitsCharset) out_ += caps_.exitCharset;
-  out_ += caps_.attributesOff;
+  if (charset_ && !prepared_.attributesOffExitsCharset) out_ += caps_.exitCharset;
+  out_ += prepared_.attributesOff;
   charset_ = false;
   attribute_ = BlankAttribute;
   known_ = !caps_.attributesOff.empty();
@@ -113,8 +114,10 @@ void FramePen::change(std::uint8_t attribute) {
   TerminalStyle blank = terminalStyle(BlankAttribute, caps_.depth);
   bool drops = (now.bold && !wanted.bold) || (now.blink && !wanted.blink) ||
                (now.reverse && !wanted.reverse);
-  std::size_t direct = !known_ || drops ? Impossible : changeCost(caps_, now, wanted, attribute);
-  std::size_t viaReset = caps_.attributesOff.size() + changeCost(caps_, blank, wanted, attribute);
+  std::size_t direct =
+      !known_ || drops ? Impossible : changeCost(caps_, prepared_, now, wanted, attribute);
+  std::size_t viaReset =
+      prepared_.attributesOff.size() + changeCost(caps_, prepared_, blank, wanted, attribute);
   if (viaReset <= direct) {
     reset();
     now = blank;
@@ -122,8 +125,8 @@ void FramePen::change(std::uint8_t attribute) {
   if (wanted.bold && !now.bold) out_ += caps_.bold;
   if (wanted.blink && !now.blink) out_ += caps_.blink;
   if (wanted.reverse && !now.reverse) out_ += caps_.reverse;
-  if (wanted.foreground != now.foreground) out_ += caps_.prepared.foreground[attribute & 15];
-  if (wanted.background != now.background) out_ += caps_.prepared.background[attribute >> 4];
+  if (wanted.foreground != now.foreground) out_ += prepared_.foreground[attribute & 15];
+  if (wanted.background != now.background) out_ += prepared_.background[attribute >> 4];
   attribute_ = attribute;
   known_ = true;
 }

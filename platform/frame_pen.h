@@ -34,8 +34,12 @@ const BlankLooks& blankLooks(ColourDepth depth);
 
 class FramePen {
  public:
-  FramePen(const TerminalCaps& caps, std::string& out)
-      : caps_(caps), out_(out), glyphs_(utf8Glyphs()), looks_(blankLooks(caps.depth)) {}
+  FramePen(const PreparedCaps& caps, std::string& out)
+      : caps_(caps.caps()),
+        prepared_(caps.prepared()),
+        out_(out),
+        glyphs_(utf8Glyphs()),
+        looks_(blankLooks(caps_.depth)) {}
 
   // Takes the rendition in force as known (left by the frame before) or not.
   void assume(std::uint8_t attribute, bool known) {
@@ -83,6 +87,7 @@ class FramePen {
   void change(std::uint8_t attribute);
 
   const TerminalCaps& caps_;
+  const PreparedStrings& prepared_;
   std::string& out_;
   const GlyphTable& glyphs_;
   const BlankLooks& looks_;

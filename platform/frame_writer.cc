@@ -36,14 +36,15 @@ struct Plan {
 // One frame: the state of the terminal as the bytes go out, and the choices that keep them few.
 class FrameWriter {
  public:
-  FrameWriter(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
+  FrameWriter(ShownFrame& shown, const TextConsole& next, const PreparedCaps& caps,
               std::string& out)
       : shown_(shown),
         next_(next),
-        caps_(caps),
+        caps_(caps.caps()),
+        prepared_(caps.prepared()),
         out_(out),
         image_(shown.image),
-        looks_(blankLooks(caps.depth)),
+        looks_(blankLooks(caps_.depth)),
         pen_(caps, out) {}
 
   void write() {
@@ -77,6 +78,9 @@ class FrameWriter {
       return;
     }
     out_ += caps_.clearScreen;
+    // Without bce, clear blanks in the terminal's own default colours, which may not be the
+    // console's: every cell is painted.
+    if (!erasesInColour()) everyCell_ = true;
     row_ = column_ = 0;
     cursorKnown_ = true;
   }
@@ -151,14 +155,22 @@ class FrameWriter {
     return {start, model.attribute};
   }
 
-  // el blanks in the current background where the terminal has bce, otherwise in the default
-  // rendition; reverse video is left out, as terminals differ in whether erased cells take it.
+  // Whether erasing blanks in the colours the pen has set: with bce, or where there are no
+  // colours, so that the default rendition is the blank. Otherwise erased cells take the
+  // terminal's default background, which may be white.
+  bool erasesInColour() const {
+    return caps_.backColourErase || caps_.depth == ColourDepth::Monochrome;
+  }
+
+  // el blanks in the current background where the terminal erases in colour; reverse video is
+  // left out, as terminals differ in whether erased cells take it.
   bool canErase(std::uint8_t attribute) const {
     TerminalStyle style = terminalStyle(attribute, caps_.depth);
     if (style.reverse) return false;
-    return caps_.backColourErase ||
-           (!style.blink &&
-            style.background == terminalStyle(BlankAttribute, caps_.depth).background);
+    return erasesInColour() &&
+           (caps_.backColourErase ||
+            (!style.blink &&
+             style.background == terminalStyle(BlankAttribute, caps_.depth).background));
   }
 
   void drawRow(int row) {
@@ -202,7 +214,7 @@ class FrameWriter {
   // written, that cell's glyph is written one to the left and pushed into place by inserting
   // the glyph of column 78 before it. Without a way to insert, the cell is left as it is.
   void drawBottomRight() {
-    const std::string& insert = caps_.prepared.insertOne;
+    const std::string& insert = prepared_.insertOne;
     bool insertMode = !caps_.enterInsert.empty() && !caps_.exitInsert.empty();
     if (insert.empty() && !insertMode) {
       cornerLeft_ = true;
@@ -270,7 +282,7 @@ class FrameWriter {
   // The cheapest of hpa to `to`, the numbered move and the single steps over `count` cells
   // (right or left); hpa where they cost the same.
   Plan planCounted(int to, int count, bool right) const {
-    const PreparedStrings& prepared = caps_.prepared;
+    const PreparedStrings& prepared = prepared_;
     Plan best{Move::Column, numberedCost(prepared.columnAddress, caps_.columnAddress, to)};
     std::size_t numbered = right ? numberedCost(prepared.parmRight, caps_.parmRight, count)
                                  : numberedCost(prepared.parmLeft, caps_.parmLeft, count);
@@ -297,8 +309,8 @@ class FrameWriter {
     auto bound = [&least](const NumberedString& numbered, const std::string& text) {
       if (!text.empty()) least = std::min(least, numbered.usable ? numbered.textLength + 1 : 1);
     };
-    bound(caps_.prepared.columnAddress, caps_.columnAddress);
-    bound(caps_.prepared.parmRight, caps_.parmRight);
+    bound(prepared_.columnAddress, caps_.columnAddress);
+    bound(prepared_.parmRight, caps_.parmRight);
     return least;
   }
 
@@ -321,7 +333,7 @@ class FrameWriter {
   }
 
   void moveFar(int row, int column) {
-    const PreparedStrings& prepared = caps_.prepared;
+    const PreparedStrings& prepared = prepared_;
     std::size_t best = numberedCost(prepared.cursorAddress, caps_.cursorAddress, row, column);
     if (cursorKnown_ && row == row_) {
       Plan plan = planHorizontal(row, column_, column);
@@ -367,7 +379,7 @@ class FrameWriter {
   }
 
   void emitHorizontal(const Plan& plan, int row, int column) {
-    const PreparedStrings& prepared = caps_.prepared;
+    const PreparedStrings& prepared = prepared_;
     int count = column > column_ ? column - column_ : column_ - column;
     switch (plan.move) {
       case Move::Stay:
@@ -406,6 +418,7 @@ class FrameWriter {
   ShownFrame& shown_;
   const TextConsole& next_;
   const TerminalCaps& caps_;
+  const PreparedStrings& prepared_;
   std::string& out_;
   TextConsole& image_;
   const BlankLooks& looks_;
@@ -422,7 +435,7 @@ class FrameWriter {
 
 }  // namespace
 
-void writeFrame(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
+void writeFrame(ShownFrame& shown, const TextConsole& next, const PreparedCaps& caps,
                 std::string& out) {
   FrameWriter(shown, next, caps, out).write();
 }

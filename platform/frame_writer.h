@@ -22,7 +22,7 @@ struct ShownFrame {
 // Appends to `out` the bytes that turn `shown` into `next` on a terminal with `caps`, and makes
 // `shown` describe the result (cells, cursor at next's cursor clamped to the screen, rendition).
 // Sends nothing when the two already agree. A full redraw starts with `clear`.
-void writeFrame(ShownFrame& shown, const TextConsole& next, const TerminalCaps& caps,
+void writeFrame(ShownFrame& shown, const TextConsole& next, const PreparedCaps& caps,
                 std::string& out);
 
 }  // namespace platform

@@ -9,7 +9,7 @@ namespace {
 
 // A terminal the writer has already drawn a blank screen on, the cursor at row 5, column 10.
 struct Drawn {
-  explicit Drawn(TerminalCaps terminal = xtermProfile(true)) : caps(std::move(terminal)) {
+  explicit Drawn(const TerminalCaps& terminal = xtermProfile(true)) : caps(prepareCaps(terminal)) {
     image.moveCursor(5, 10);
     draw(image);
   }
@@ -18,7 +18,7 @@ struct Drawn {
     writeFrame(shown, next, caps, out);
     return out;
   }
-  TerminalCaps caps;
+  PreparedCaps caps;
   ShownFrame shown;
   TextConsole image;
 };
@@ -27,8 +27,9 @@ TEST(FrameWriter, AFullRedrawResetsTheRenditionAndClearsFirst) {
   TerminalCaps caps = xtermProfile(true);
   ShownFrame shown;
   std::string out;
-  writeFrame(shown, TextConsole(), caps, out);
-  EXPECT_EQ(out, "\x1b(B\x1b[m\x1b[H\x1b[2J");
+  writeFrame(shown, TextConsole(), prepareCaps(caps), out);
+  // sgr0 comes with the blank's colours, whatever the terminal's own defaults.
+  EXPECT_EQ(out, "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J");
   EXPECT_TRUE(shown.known);
   EXPECT_EQ(shown.image, TextConsole());
 }
@@ -84,9 +85,9 @@ TEST(FrameWriter, OneRenditionChangePerRunOfCells) {
   for (int column = 10; column < 14; ++column) terminal.image.storeCell(5, column, 'a', 0x1E);
   terminal.image.storeCell(5, 14, 'b', 0x07);
   terminal.image.moveCursor(5, 15);
-  // Bright yellow is colour 11 (SGR 93), blue 4; back to the blank attribute through sgr0,
-  // shorter than setting both colours.
-  EXPECT_EQ(terminal.draw(terminal.image), "\x1b[93m\x1b[44maaaa\x1b(B\x1b[mb");
+  // Bright yellow is colour 11 (SGR 93), blue 4; back to the blank attribute by setting both
+  // colours, shorter than sgr0 with the blank's colours behind it.
+  EXPECT_EQ(terminal.draw(terminal.image), "\x1b[93m\x1b[44maaaa\x1b[37m\x1b[40mb");
 }
 
 TEST(FrameWriter, RenditionsAtEachColourDepth) {
@@ -113,7 +114,6 @@ TEST(FrameWriter, RenditionsAtEachColourDepth) {
           "\x1b[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:"
           "%p1%{255}%&%d%;m";
     }
-    prepareCaps(caps);
     Drawn terminal(caps);
     terminal.image.storeCell(5, 10, 'x', c.attribute);
     terminal.image.moveCursor(5, 11);
@@ -131,7 +131,9 @@ TEST(FrameWriter, TrailingBlanksAreErasedWhereTheAttributeAllows) {
     bool erased;
   };
   const Case cases[] = {
-      {"default background", false, 0x07, true},
+      {"default background with bce", true, 0x07, true},
+      // el would leave the terminal's own default background, which may be white.
+      {"default background without bce", false, 0x07, false},
       {"blue with bce", true, 0x1F, true},
       {"blue without bce", false, 0x1F, false},
       {"reverse on a monochrome terminal", true, 0x70, false},
@@ -140,7 +142,6 @@ TEST(FrameWriter, TrailingBlanksAreErasedWhereTheAttributeAllows) {
     TerminalCaps caps = xtermProfile(true);
     caps.backColourErase = c.backColourErase;
     if (c.attribute == 0x70) caps.depth = ColourDepth::Monochrome;
-    prepareCaps(caps);
     Drawn terminal(caps);
     for (int column = 0; column < ScreenColumns; ++column)
       terminal.image.storeCell(5, column, 'x', 0x07);
@@ -193,7 +194,6 @@ TEST(FrameWriter, TheBottomRightCellIsWrittenWithoutScrolling) {
   for (const Case& c : cases) {
     TerminalCaps caps = xtermProfile(true);
     c.change(caps);
-    prepareCaps(caps);
     Drawn terminal(caps);
     terminal.image.storeCell(24, 78, 'y', 0x07);
     terminal.draw(terminal.image);
@@ -221,14 +221,13 @@ TEST(FrameWriter, NoCellSendsAControlCode) {
   for (bool utf8 : {true, false}) {
     TerminalCaps caps = xtermProfile(utf8);
     caps.carriageReturn = caps.cursorLeft = caps.cursorDown = "";
-    prepareCaps(caps);
     TextConsole image;
     for (int byte = 0; byte < 256; ++byte) {
       image.storeCell(byte / 64, byte % 64, static_cast<std::uint8_t>(byte), 0x07);
     }
     ShownFrame shown;
     std::string out;
-    writeFrame(shown, image, caps, out);
+    writeFrame(shown, image, prepareCaps(caps), out);
     for (std::size_t at = 0; at < out.size(); ++at) {
       auto byte = static_cast<unsigned char>(out[at]);
       if (byte == 0x1b) {

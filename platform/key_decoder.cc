@@ -1,6 +1,8 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/key_tables.h"
@@ -35,6 +37,14 @@ constexpr char32_t C1StringTerminator = 0x9C;
 constexpr std::uint8_t Bell = 0x07;
 constexpr std::uint8_t Cancel = 0x18;
 constexpr std::uint8_t Substitute = 0x1A;
+
+// The parameters of the sequences (CSI 200 ~ and CSI 201 ~) around a bracketed paste.
+constexpr std::string_view PasteStart = "200";
+constexpr std::string_view PasteEnd = "201";
+
+bool parametersAre(const std::vector<std::uint8_t>& bytes, std::string_view text) {
+  return std::equal(bytes.begin(), bytes.end(), text.begin(), text.end());
+}
 
 // The numbers of a parameter string; keys use at most two, such as 15;5.
 struct Parameters {
@@ -129,6 +139,73 @@ void emitCharacter(char32_t character, std::vector<KeyEvent>& keys) {
 }  // namespace
 
 void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyEvent>& keys) {
+  std::size_t before = keys.size();
+  bool wasPasting = pasting_;
+  feedByte(byte, keys);
+  if (wasPasting || pasting_) markPasted(keys, before);
+}
+
+void KeyDecoder::feed(const std::uint8_t* bytes, std::size_t count, DecoderClock::time_point now,
+                      std::vector<KeyEvent>& keys) {
+  if (count > 0) lastByte_ = now;
+  for (std::size_t i = 0; i < count; ++i) feed(bytes[i], keys);
+}
+
+std::optional<DecoderClock::time_point> KeyDecoder::deadline() const {
+  int quiet = std::max(StringQuietMilliseconds, settings_.escapeWaitMilliseconds);
+  if (pending()) {
+    int wait = begun() ? quiet : settings_.escapeWaitMilliseconds;
+    return lastByte_ + std::chrono::milliseconds(wait);
+  }
+  if (pasting_) return lastByte_ + std::chrono::milliseconds(quiet);
+  return std::nullopt;
+}
+
+// A paste whose end never came ends after the quiet, so that keys act again.
+void KeyDecoder::expire(DecoderClock::time_point now, std::vector<KeyEvent>& keys) {
+  std::optional<DecoderClock::time_point> due = deadline();
+  if (!due || now < *due) return;
+  if (!pending()) {
+    pasting_ = false;
+    return;
+  }
+  std::size_t before = keys.size();
+  timeOut(keys);
+  if (pasting_) markPasted(keys, before);
+}
+
+bool KeyDecoder::begun() const {
+  switch (state_) {
+    case State::String:
+    case State::StringEscape:
+      return stringHasContent_;
+    case State::Csi:
+    case State::Ss3:
+      return !parameters_.empty();
+    case State::LinuxFunction:
+    case State::MouseReport:
+    case State::OverlongSequence:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Within a paste only characters are kept: a pasted line end, Tab, Esc or cursor key does
+// nothing.
+void KeyDecoder::markPasted(std::vector<KeyEvent>& keys, std::size_t from) {
+  std::size_t kept = from;
+  for (std::size_t i = from; i < keys.size(); ++i) {
+    KeyEvent key = keys[i];
+    bool character = key.typedGlyph || (key.character >= 32 && key.character != 127);
+    if (!character) continue;
+    key.pasted = true;
+    keys[kept++] = key;
+  }
+  keys.resize(kept);
+}
+
+void KeyDecoder::feedByte(std::uint8_t byte, std::vector<KeyEvent>& keys) {
   switch (state_) {
     case State::Ground:
       return feedGround(byte, keys);
@@ -301,6 +378,12 @@ void KeyDecoder::finishSequence(std::uint8_t final, std::vector<KeyEvent>& keys)
     return;
   }
   if (csi && parameters_.empty() && final == '[') return enter(State::LinuxFunction);
+  // A paste ends at its end mark even right after a pasted Esc.
+  bool pasteStart = !altPrefix_ && parametersAre(parameters_, PasteStart);
+  if (csi && final == '~' && (pasteStart || parametersAre(parameters_, PasteEnd))) {
+    pasting_ = pasteStart;
+    return enter(State::Ground);
+  }
   std::optional<SequenceKey> key =
       csi ? csiSequenceKey(parameters_, final) : ss3SequenceKey(parameters_, final);
   emitKey(key, altPrefix_, keys);

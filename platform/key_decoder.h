@@ -1,19 +1,28 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/keyboard.h"
 
 // Turns the bytes a terminal sends (xterm, tmux, the Linux console) into PC key events.
-// A byte-fed state machine with no I/O: the terminal host feeds it and runs its time-out.
+// A byte-fed state machine with no I/O and no clock of its own: the terminal host gives it the
+// bytes with the time they came, and asks it when something held times out.
 namespace platform {
 
 // How long a lone Esc, or the start of a sequence or terminal string, waits for the rest unless
 // ESCDELAY says otherwise. Long enough for a key's bytes to cross a slow remote link together.
 inline constexpr int EscapeTimeoutMilliseconds = 100;
+// How long a terminal string or sequence that has begun (its introducer and a byte of its body),
+// or a bracketed paste, waits in quiet for its end before it is dropped: a terminal's reply that
+// crosses a slow link in pieces is never read as keys.
+inline constexpr int StringQuietMilliseconds = 2000;
+
+using DecoderClock = std::chrono::steady_clock;
 
 // What each byte from 128 up stands for when the terminal does not send UTF-8: its Unicode
 // character in the locale's character set, or one of the two marks below.
@@ -61,6 +70,15 @@ class KeyDecoder {
 
   // Feeds one byte; the keys it completes are appended to `keys`.
   void feed(std::uint8_t byte, std::vector<KeyEvent>& keys);
+  // Feeds bytes that arrived at `now`, from which the time-outs are counted.
+  void feed(const std::uint8_t* bytes, std::size_t count, DecoderClock::time_point now,
+            std::vector<KeyEvent>& keys);
+  // When what is held times out: the escape wait after the last byte, or the string quiet for a
+  // string, sequence or paste that has begun. nullopt when nothing is held.
+  std::optional<DecoderClock::time_point> deadline() const;
+  // Times out what is held (timeOut) when its deadline is not after `now`; a paste left open
+  // ends then too.
+  void expire(DecoderClock::time_point now, std::vector<KeyEvent>& keys);
   // Whether part of a sequence or of a UTF-8 character is held, waiting for more bytes or the
   // time-out.
   bool pending() const { return state_ != State::Ground; }
@@ -110,6 +128,12 @@ class KeyDecoder {
   // Drops what is held and decodes the byte that broke it as the start of something new.
   void restartWith(std::uint8_t byte, std::vector<KeyEvent>& keys);
   void enter(State state);
+  // Whether what is held has begun as a string or sequence, so that a pause does not end it.
+  bool begun() const;
+  void feedByte(std::uint8_t byte, std::vector<KeyEvent>& keys);
+  void markPasted(std::vector<KeyEvent>& keys, std::size_t from);
+  // Marks the keys from `from` on as pasted, dropping those that are not characters that can be
+  // typed into a line, so that a paste never presses Enter.
 
   DecoderSettings settings_;
   State state_ = State::Ground;
@@ -132,6 +156,9 @@ class KeyDecoder {
   std::uint8_t nextLowest_ = 0x80;
   std::uint8_t nextHighest_ = 0xBF;
   bool dropCharacter_ = false;
+  // Whether a bracketed paste is under way, and when the last byte came.
+  bool pasting_ = false;
+  DecoderClock::time_point lastByte_{};
 };
 
 }  // namespace platform

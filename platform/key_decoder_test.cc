@@ -233,11 +233,12 @@ TEST(KeyDecoderTest, TimeOutEndsWhatIsHeld) {
 
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   const std::vector<std::string> unknown = {
-      "\\E[200~",    "\\E[201~",    "\\E[I",      "\\E[O",       "\\E[M !!",    "\\E[M\xe0\xa1\x7f",
-      "\\E[<0;1;1M", "\\E[<0;1;1m", "\\E[99;5~",  "\\E[1;5X",    "\\E[1;9A",    "\\E[1;0A",
-      "\\E[2;5A",    "\\E[1;2;3A",  "\\E[12;40R", "\\E[?1;2c",   "\\E[~",       "\\E[;5~",
-      "\\E[0~",      "\\E[12345~",  "\\E[5 ~",    "\\E[27;5;9~", "\\E[9;5u",    "\\E[[Z",
-      "\\E[[1",      "\\EOz",       "\\EO5z",     "\\EO1;2;3P",  "\\E\\E[200~", "\\E\\EOz",
+      "\\E[201~",    "\\E[I",       "\\E[O",       "\\E[M !!",   "\\E[M\xe0\xa1\x7f",
+      "\\E[<0;1;1M", "\\E[<0;1;1m", "\\E[99;5~",   "\\E[1;5X",   "\\E[1;9A",
+      "\\E[1;0A",    "\\E[2;5A",    "\\E[1;2;3A",  "\\E[12;40R", "\\E[?1;2c",
+      "\\E[~",       "\\E[;5~",     "\\E[0~",      "\\E[12345~", "\\E[5 ~",
+      "\\E[27;5;9~", "\\E[9;5u",    "\\E[[Z",      "\\E[[1",     "\\EOz",
+      "\\EO5z",      "\\EO1;2;3P",  "\\E\\E[200~", "\\E\\EOz",
   };
   for (const std::string& sequence : unknown) {
     EXPECT_EQ(decode(sequence + "x"), Keys{ch('x')}) << sequence;

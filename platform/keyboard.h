@@ -15,6 +15,8 @@ struct KeyEvent {
   // The character was typed as its code page 437 picture (♥ for 3, ⌂ for 127), so it is text
   // and never a control key: a typed ♥ is not Ctrl+C.
   bool typedGlyph = false;
+  // The key came within a paste: only a line being typed takes it.
+  bool pasted = false;
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -35,8 +37,8 @@ class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // Whether a key is waiting in the type-ahead buffer. Never blocks: keys the terminal has
-  // already sent are taken into the buffer first.
+  // Whether a key is waiting in the type-ahead buffer. Never blocks, and does not look at the
+  // terminal: waitForKey reads what it has sent.
   virtual bool keyWaiting() = 0;
   // Takes the first waiting key out of the buffer; only called when keyWaiting() is true.
   virtual KeyEvent takeKey() = 0;
@@ -44,6 +46,9 @@ class Keyboard {
   virtual void waitForKey() = 0;
   // Throws away every waiting key, those the terminal has sent but not yet delivered included.
   virtual void discardWaitingKeys() = 0;
+  // Whether pasted keys are taken (while a line is typed) or dropped (everywhere else, where a
+  // pasted letter would run a command). Dropped until told otherwise.
+  virtual void acceptPaste(bool /*accept*/) {}
   // Sounds the console's beep.
   virtual void beep() = 0;
   // The break key's default action: restores the terminal and ends the program as SIGINT does.

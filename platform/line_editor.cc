@@ -55,13 +55,33 @@ void takeCharacter(std::string& line, std::uint8_t character, TextConsole& conso
   echo(console, character);
 }
 
+// Pasted keys are taken while the line is typed, and only then.
+class PasteAccepted {
+ public:
+  explicit PasteAccepted(Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.acceptPaste(true); }
+  ~PasteAccepted() { keyboard_.acceptPaste(false); }
+  PasteAccepted(const PasteAccepted&) = delete;
+  PasteAccepted& operator=(const PasteAccepted&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+};
+
 }  // namespace
 
 std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard) {
   std::string line;
+  PasteAccepted pasteAccepted(keyboard);
   for (;;) {
     KeyEvent key = nextKey(keyboard);
     std::uint8_t character = key.character;
+    // A paste is typed in as far as the line holds it; the rest is dropped without a beep each.
+    if (key.pasted) {
+      if (static_cast<int>(line.size()) < LineCapacity) {
+        takeCharacter(line, character, console, keyboard);
+      }
+      continue;
+    }
     // A typed picture of a control byte (♥ for 3) is text, never the control key.
     if (key.typedGlyph) {
       takeCharacter(line, character, console, keyboard);

@@ -17,7 +17,8 @@ inline constexpr int LineCapacity = 79;
 // as a carriage return. Esc gives up the line: nullopt, with the echo left as it stands for the
 // caller to redraw. Ctrl+C runs the keyboard's break action. Keys without a character and other
 // control characters are ignored; a control byte typed as its glyph (♥ for 3) is taken and
-// echoed as that glyph. Returns the typed bytes without the Enter.
+// echoed as that glyph. A paste is taken as typed, up to LineCapacity, and never ends the line.
+// Returns the typed bytes without the Enter.
 std::optional<std::string> readLine(TextConsole& console, Keyboard& keyboard);
 
 }  // namespace platform

@@ -1,15 +1,26 @@
 #include "platform/terminal_caps.h"
 
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "platform/pc_colours.h"
+#include "platform/text_console.h"
 
 namespace platform {
 
 namespace {
 
-// Runs a terminfo parameter string: text is copied, % operations work on a small stack.
+// The widest %Nd field taken; a wider one is a broken part and left out.
+constexpr std::size_t MaxFieldWidth = 32;
+
+// Arithmetic that wraps as the terminal's own 32-bit integers would, never overflowing.
+int wrapped(long long value) {
+  return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+// Runs a terminfo parameter string: text is copied, % operations work on a small stack. Total:
+// any string and numbers give some text, with no overflow, no division trap and bounded output.
 class Expander {
  public:
   Expander(const std::string& text, int first, int second) : text_(text) {
@@ -57,13 +68,14 @@ class Expander {
         character();
         break;
       case 'i':
-        ++params_[0], ++params_[1];
+        params_[0] = wrapped(params_[0] + 1LL);
+        params_[1] = wrapped(params_[1] + 1LL);
         break;
       case '!':
         push(!pop());
         break;
       case '~':
-        push(~pop());
+        push(~pop());  // never overflows
         break;
       case 't':
         if (pop() == 0) skip(true);
@@ -89,15 +101,15 @@ class Expander {
   static int apply(char op, int a, int b) {
     switch (op) {
       case '+':
-        return a + b;
+        return wrapped(static_cast<long long>(a) + b);
       case '-':
-        return a - b;
+        return wrapped(static_cast<long long>(a) - b);
       case '*':
-        return a * b;
+        return wrapped(static_cast<long long>(a) * b);
       case '/':
-        return b != 0 ? a / b : 0;
+        return b != 0 ? wrapped(static_cast<long long>(a) / b) : 0;
       case 'm':
-        return b != 0 ? a % b : 0;
+        return b != 0 ? wrapped(static_cast<long long>(a) % b) : 0;
       case '&':
         return a & b;
       case '|':
@@ -123,10 +135,22 @@ class Expander {
     push(index >= 0 && index < 9 ? params_[index] : 0);
   }
 
+  // %{number}: digits beyond what an int holds wrap; anything else in it counts as 0.
   void constant() {
     std::size_t end = text_.find('}', at_);
     if (end == std::string::npos) end = text_.size();
-    push(std::atoi(text_.substr(at_, end - at_).c_str()));
+    std::string_view digits = std::string_view(text_).substr(at_, end - at_);
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    long long value = 0;
+    for (char digit : digits) {
+      if (digit < '0' || digit > '9') {
+        value = 0;
+        break;
+      }
+      value = wrapped(value * 10 + (digit - '0'));
+    }
+    push(wrapped(negative ? -value : value));
     at_ = end + 1;
   }
 
@@ -135,13 +159,19 @@ class Expander {
     if (at_ < text_.size() && text_[at_] == '\'') ++at_;
   }
 
-  // %2d, %03d: a number in a field of that width, padded with spaces or zeros.
+  // %2d, %03d: a number in a field of that width, padded with spaces or zeros; a field wider
+  // than MaxFieldWidth is left out.
   void padded(char first) {
-    std::size_t width = first - '0';
+    std::size_t width = static_cast<std::size_t>(first - '0');
     while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
-      width = width * 10 + (text_[at_++] - '0');
+      width =
+          std::min(width * 10 + static_cast<std::size_t>(text_[at_++] - '0'), MaxFieldWidth + 1);
     }
     if (at_ >= text_.size() || text_[at_++] != 'd') return;
+    if (width > MaxFieldWidth) {
+      pop();
+      return;
+    }
     std::string number = std::to_string(pop());
     if (number.size() < width) number.insert(0, width - number.size(), first == '0' ? '0' : ' ');
     out_ += number;
@@ -183,7 +213,8 @@ std::size_t decimalLength(int value) {
   if (value >= 0 && value < 10) return 1;
   if (value >= 10 && value < 100) return 2;
   std::size_t count = value < 0 ? 2 : 1;
-  for (value = value < 0 ? -value : value; value >= 10; value /= 10) ++count;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  for (; magnitude >= 10; magnitude /= 10) ++count;
   return count;
 }
 
@@ -202,7 +233,8 @@ NumberedString cutAtProbes(const std::string& sample, int count) {
     }
     std::size_t end = sample.find_first_not_of("0123456789", at);
     if (end == std::string::npos) end = sample.size();
-    int value = std::atoi(sample.substr(at, end - at).c_str());
+    // A run of digits too long to be a probe is text.
+    int value = end - at > 6 ? -1 : std::atoi(sample.substr(at, end - at).c_str());
     for (int which = 0; which < count; ++which) {
       if (std::abs(value - Probe[which]) > 2) continue;
       numbered.pieces[numbered.count] = sample.substr(pieceStart, at - pieceStart);
@@ -231,16 +263,16 @@ NumberedString prepareNumbered(const TerminalCaps& caps, const std::string& text
   return numbered;
 }
 
-void prepareColours(TerminalCaps& caps) {
+void prepareColours(const TerminalCaps& caps, PreparedStrings& prepared) {
   if (caps.depth == ColourDepth::Monochrome || caps.expand == nullptr) return;
   for (int pc = 0; pc < 16; ++pc) {
     auto attribute = static_cast<std::uint8_t>(pc << 4 | pc);
     TerminalStyle style = terminalStyle(attribute, caps.depth);
     if (!caps.setForeground.empty()) {
-      caps.prepared.foreground[pc] = caps.expand(caps.setForeground, style.foreground, 0);
+      prepared.foreground[pc] = caps.expand(caps.setForeground, style.foreground, 0);
     }
     if (!caps.setBackground.empty()) {
-      caps.prepared.background[pc] = caps.expand(caps.setBackground, style.background, 0);
+      prepared.background[pc] = caps.expand(caps.setBackground, style.background, 0);
     }
   }
 }
@@ -267,21 +299,28 @@ std::size_t numberedLength(const NumberedString& numbered, int first, int second
   return length;
 }
 
-void prepareCaps(TerminalCaps& caps) {
-  PreparedStrings& prepared = caps.prepared;
-  prepared = {};
+PreparedCaps prepareCaps(const TerminalCaps& caps) {
+  PreparedCaps made;
+  made.caps_ = caps;
+  PreparedStrings& prepared = made.prepared_;
   prepared.cursorAddress = prepareNumbered(caps, caps.cursorAddress, 2);
   prepared.columnAddress = prepareNumbered(caps, caps.columnAddress, 1);
   prepared.rowAddress = prepareNumbered(caps, caps.rowAddress, 1);
   prepared.parmRight = prepareNumbered(caps, caps.parmRight, 1);
   prepared.parmLeft = prepareNumbered(caps, caps.parmLeft, 1);
-  prepareColours(caps);
+  prepareColours(caps, prepared);
   prepared.insertOne = caps.insertCharacter;
   if (prepared.insertOne.empty() && !caps.parmInsert.empty() && caps.expand != nullptr) {
     prepared.insertOne = caps.expand(caps.parmInsert, 1, 0);
   }
   prepared.attributesOffExitsCharset =
       !caps.exitCharset.empty() && caps.attributesOff.find(caps.exitCharset) != std::string::npos;
+  prepared.attributesOff = caps.attributesOff;
+  if (!caps.attributesOff.empty()) {
+    prepared.attributesOff += prepared.foreground[BlankAttribute & 15];
+    prepared.attributesOff += prepared.background[BlankAttribute >> 4];
+  }
+  return made;
 }
 
 std::string expandCapability(const std::string& capability, int first, int second) {
@@ -359,7 +398,6 @@ TerminalCaps xtermProfile(bool utf8) {
   caps.depth = ColourDepth::Sixteen;
   caps.utf8 = utf8;
   mapAlternateGlyphs(caps, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-  prepareCaps(caps);
   return caps;
 }
 

@@ -39,6 +39,9 @@ struct PreparedStrings {
   std::array<std::string, 16> background;  // setab
   std::string insertOne;                   // ich1, or ich expanded for one character
   bool attributesOffExitsCharset = false;  // sgr0 also does what rmacs does
+  // sgr0 followed by the colours of the PC's blank (light grey on black): the writer takes it for
+  // the blank attribute whatever the terminal's own default colours (a light background, say).
+  std::string attributesOff;
 };
 
 struct TerminalCaps {
@@ -84,15 +87,28 @@ struct TerminalCaps {
   // by code page 437 byte (0: none, use the ASCII stand-in), drawn between smacs and rmacs.
   bool utf8 = true;
   std::array<char, 256> alternateGlyph{};
-
-  // Filled by prepareCaps from the fields above, so that drawing expands nothing.
-  PreparedStrings prepared;
 };
 
-// Fills `caps.prepared` from the strings, the depth and `expand`: the colour strings of the 16
-// PC colours, the address and move strings as pieces. Call once after filling the rest; a string
-// that does not come apart into text and numbers stays to be expanded through `expand`.
-void prepareCaps(TerminalCaps& caps);
+// What the frame writer draws with: a copy of the capabilities and what was worked out from them,
+// so that drawing expands nothing. Only prepareCaps makes one, and neither part can be changed
+// after: strings prepared from other capabilities cannot reach the writer.
+class PreparedCaps {
+ public:
+  // Empty capabilities, prepared.
+  PreparedCaps() = default;
+  const TerminalCaps& caps() const { return caps_; }
+  const PreparedStrings& prepared() const { return prepared_; }
+
+ private:
+  friend PreparedCaps prepareCaps(const TerminalCaps& caps);
+  TerminalCaps caps_;
+  PreparedStrings prepared_;
+};
+
+// Prepares the capabilities from the strings, the depth and `expand`: the colour strings of the
+// 16 PC colours, the address and move strings as pieces; a string that does not come apart into
+// text and numbers stays to be expanded through `expand`. Cannot fail.
+PreparedCaps prepareCaps(const TerminalCaps& caps);
 
 // Appends a prepared string with its numbers filled in (the second is unused with one number).
 void appendNumbered(const NumberedString& numbered, int first, int second, std::string& out);
@@ -116,7 +132,7 @@ std::string expandCapability(const std::string& capability, int first, int secon
 char lineDrawingOf(std::uint8_t byte);
 
 // The built-in xterm-compatible profile (xterm-256color's strings, 16 colours), for a host
-// without a terminfo database.
+// without a terminfo database; to be prepared.
 TerminalCaps xtermProfile(bool utf8);
 
 }  // namespace platform

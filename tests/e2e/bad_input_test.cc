@@ -34,14 +34,41 @@ const std::string OverlongParameters = [] {
 // Each of these holds a command letter, yet none is a key that has a command: unknown finals,
 // private and malformed parameters, sequences cut off (ended by the time-out), Alt with letters,
 // keypad keys in application mode, bytes that are no UTF-8 or no character of code page 437.
-const std::vector<std::string> Garbage = {
-    "\x1b[1;5n",    "\x1b[99q",         "\x1b[?25l",    "\x1b[2;3;4;5s", "\x1b[1;99A",
-    "\x1b[200~",    "\x1b[<0;10;5M",    "\x1b[0n",      "\x1b[",         "\x1b[1;",
-    "\x1bO",        "\x1b[M",           "\x1b[Mvsq",    "\x1b",          "\x1b\x1b",
-    OverlongCsi,    OverlongParameters, "\x1bn",        "\x1bq",         "\x1bv",
-    "\x1bOv",       "\x1bOq",           "\xff",         "\xc0\xaf",      "\xe0\x80\xaf",
-    "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc3",         "\xe2\x82",      "\x80\xbf",
-    "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1b\xc3\xa4", "\x00"s,         "\x1c\x1a\x13\x11"};
+const std::vector<std::string> Garbage = {"\x1b[1;5n",
+                                          "\x1b[99q",
+                                          "\x1b[?25l",
+                                          "\x1b[2;3;4;5s",
+                                          "\x1b[1;99A",
+                                          "\x1b[200~n\x1b[201~",
+                                          "\x1b[<0;10;5M",
+                                          "\x1b[0n",
+                                          "\x1b[",
+                                          "\x1b[1;",
+                                          "\x1bO",
+                                          "\x1b[M",
+                                          "\x1b[Mvsq",
+                                          "\x1b",
+                                          "\x1b\x1b",
+                                          OverlongCsi,
+                                          OverlongParameters,
+                                          "\x1bn",
+                                          "\x1bq",
+                                          "\x1bv",
+                                          "\x1bOv",
+                                          "\x1bOq",
+                                          "\xff",
+                                          "\xc0\xaf",
+                                          "\xe0\x80\xaf",
+                                          "\xed\xa0\x80",
+                                          "\xf4\x90\x80\x80",
+                                          "\xc3",
+                                          "\xe2\x82",
+                                          "\x80\xbf",
+                                          "\xe2\x82\xac",
+                                          "\xf0\x9f\x98\x80",
+                                          "\x1b\xc3\xa4",
+                                          "\x00"s,
+                                          "\x1c\x1a\x13\x11"};
 
 std::string printable(const std::string& bytes) {
   std::string shown;
@@ -81,8 +108,10 @@ bool waitsForACommand(const PtyTerminal& terminal) {
 }
 
 // Ends whatever the bytes left open (a prompt, the list) with lines of 1 until the weapon screen
-// waits for a command.
+// waits for a command. The bytes may end inside a terminal string, which takes every key up to
+// its terminator: a BEL ends it first (and is no command itself).
 ::testing::AssertionResult backToTheWeaponScreen(PtyTerminal& terminal) {
+  if (!terminal.send("\x07")) return ::testing::AssertionFailure() << "cannot send BEL";
   for (int attempt = 0; attempt < 40; ++attempt) {
     if (!terminal.waitSettled(Milliseconds(100))) break;
     if (waitsForACommand(terminal)) return ::testing::AssertionSuccess();

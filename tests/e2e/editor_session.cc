@@ -162,6 +162,16 @@ std::string screenDifference(const PtyTerminal& terminal, const std::vector<std:
   return waitForScreen(terminal, numberedWeaponScreen(1), WeaponScreenCursor);
 }
 
+::testing::AssertionResult startAndQuit(PtyTerminal& terminal) {
+  if (auto title = startAtTitle(terminal); !title) return title;
+  if (!terminal.send(" ") || !terminal.waitForText("Weapon Number") || !terminal.send("q")) {
+    return ::testing::AssertionFailure() << "no weapon screen:\n" << terminal.screenDump();
+  }
+  ExitStatus status = terminal.waitExit();
+  if (status != ExitStatus::exited(0)) return ::testing::AssertionFailure() << status;
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult terminalRestored(const PtyTerminal& terminal) {
   std::string problems = modesDifference(terminal.startModes(), terminal.currentModes());
   if (terminal.altScreenActive()) problems += "still on the alternate screen; ";

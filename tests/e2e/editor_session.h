@@ -19,6 +19,8 @@ SessionOptions editorOptions(const std::string& term = "", const std::string& lo
 
 // Fills the game directory, starts the editor and waits for the complete title screen.
 ::testing::AssertionResult startAtTitle(PtyTerminal& terminal);
+// Starts at the title, goes on to the weapon screen and quits there with q: status 0.
+::testing::AssertionResult startAndQuit(PtyTerminal& terminal);
 
 // Waits until the output has settled and checks that the editor still runs.
 ::testing::AssertionResult stillRunning(PtyTerminal& terminal);

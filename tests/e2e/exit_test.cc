@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(command
                          [](const auto& info) { return std::string(info.param.name); });
 
 constexpr const char* NoTerminalMessage =
-    "weapon-editor: standard input and output must be a terminal";
+    "weapon-editor: needs a terminal: standard input is not one and there is no controlling "
+    "terminal";
 
 TEST(NoTerminalTest, RefusesWithAMessageAndStatus1) {
   PlainRunResult result = runWithoutTerminal(editorOptions(), "q");
@@ -175,8 +176,8 @@ TEST(NoTerminalTest, RefusesWithAMessageAndStatus1) {
   EXPECT_EQ(result.err, std::string(NoTerminalMessage) + "\n");
 }
 
-// Only one of standard input and output is the terminal: the editor refuses as well, and
-// leaves the terminal alone.
+// Only one of standard input and output is the terminal: the editor runs on the controlling
+// terminal all the same, and q leaves it as it was.
 struct Redirection {
   const char* name;
   const char* shellText;
@@ -188,16 +189,14 @@ void PrintTo(const Redirection& redirection, std::ostream* out) {
 
 class HalfTerminalTest : public ::testing::TestWithParam<Redirection> {};
 
-TEST_P(HalfTerminalTest, RefusesAsWell) {
-  SessionOptions options;
+TEST_P(HalfTerminalTest, RunsOnTheControllingTerminal) {
+  SessionOptions options = editorOptions();
   options.program = "/bin/sh";
   options.arguments = {
       "-c", std::string(R"("$0" )") + GetParam().shellText + R"(; echo "status $?")", EDITOR_PATH};
   PtyTerminal terminal(options);
-  ASSERT_TRUE(terminal.start());
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
-  EXPECT_EQ(terminal.rowText(0), NoTerminalMessage);
-  EXPECT_EQ(terminal.rowText(1), "status 1");
+  ASSERT_TRUE(startAndQuit(terminal));
+  EXPECT_TRUE(terminal.waitForText("status 0")) << terminal.screenDump();
   EXPECT_TRUE(terminalRestored(terminal));
 }
 

@@ -21,6 +21,7 @@
 #include "e2e/pty_terminal.h"
 #include "e2e/title_screen.h"
 #include "faults/nation_game.h"
+#include "support/default_actions.h"
 
 namespace e2e {
 namespace {
@@ -364,31 +365,84 @@ TEST_P(HangUpTest, EndsByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
 INSTANTIATE_TEST_SUITE_P(Waits, HangUpTest, ::testing::ValuesIn(waitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every signal whose default action ends the process.
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE,   SIGUSR1, SIGUSR2,
-                                 SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGTRAP,
-                                 SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGSYS};
-
-class EndingSignalAtWaitTest : public ::testing::TestWithParam<std::tuple<WaitCase, int>> {};
-
-TEST_P(EndingSignalAtWaitTest, DiesByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
-  const auto& [wait, signalNumber] = GetParam();
-  PtyTerminal terminal(editorOptions());
-  NationGame game;
-  ASSERT_TRUE(wait.reach(terminal, game));
-  terminal.signal(signalNumber);
-  EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber));
-  EXPECT_TRUE(terminalRestored(terminal));
-  EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+// The size notice, on a terminal one row short.
+::testing::AssertionResult atSizeNotice(PtyTerminal& terminal, NationGame& game) {
+  if (auto title = atTitle(terminal, game); !title) return title;
+  terminal.resize(24, 80);
+  if (terminal.waitForText("needs a terminal of at least 80x25")) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no size notice:\n" << terminal.screenDump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest,
-                         ::testing::Combine(::testing::ValuesIn(waitCases()),
-                                            ::testing::ValuesIn(EndingSignals)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  sigabbrev_np(std::get<1>(info.param));
-                         });
+// The list's own prompt for a weapon number.
+::testing::AssertionResult atListSelect(PtyTerminal& terminal, NationGame& game) {
+  if (auto list = atListPause(terminal, game); !list) return list;
+  if (terminal.send("s") && terminal.waitForRowText(23, "?")) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no select prompt:\n" << terminal.screenDump();
+}
+
+struct EndingWait {
+  const char* name;
+  ::testing::AssertionResult (*reach)(PtyTerminal&, NationGame&);
+};
+
+constexpr EndingWait EndingWaits[] = {
+    {"Title", atTitle},           {"FileCheck", atFileCheck},   {"WeaponScreen", atWeaponScreen},
+    {"ListPause", atListPause},   {"ListSelect", atListSelect}, {"LineInput", atLineInput},
+    {"SizeNotice", atSizeNotice},
+};
+
+void PrintTo(const EndingWait& wait, std::ostream* out) {
+  *out << wait.name;
+}
+
+class EndingSignalAtWaitTest : public ::testing::TestWithParam<EndingWait> {};
+
+// Every signal that ends a process by default (found by children taking each one) ends the
+// editor by that signal at the wait, with the terminal's modes, screen and keypad as they were.
+TEST_P(EndingSignalAtWaitTest, DiesByTheSignalWithTheTerminalRestoredAndNoFileDamaged) {
+  const std::vector<int> endingSignals = test_support::signalsThatEndAChild();
+  ASSERT_GT(endingSignals.size(), 40u);
+  for (int signalNumber : endingSignals) {
+    const char* name = sigabbrev_np(signalNumber);  // none for the real-time signals
+    SCOPED_TRACE("signal " + std::to_string(signalNumber) + " " + (name != nullptr ? name : ""));
+    PtyTerminal terminal(editorOptions());
+    NationGame game;
+    ASSERT_TRUE(GetParam().reach(terminal, game));
+    terminal.signal(signalNumber);
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber));
+    EXPECT_TRUE(terminalRestored(terminal));
+    EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, EndingSignalAtWaitTest, ::testing::ValuesIn(EndingWaits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EndingSignalAtWriteTest : public ::testing::TestWithParam<const char*> {};
+
+// Every ending signal, sent by another process just before the write into one of the five files,
+// waits until the edit is in all five: then the editor dies by it, the terminal restored.
+TEST_P(EndingSignalAtWriteTest, WaitsUntilTheEditIsInEveryFile) {
+  const std::vector<int> endingSignals = test_support::signalsThatEndAChild();
+  ASSERT_GT(endingSignals.size(), 40u);
+  for (int signalNumber : endingSignals) {
+    SCOPED_TRACE("signal " + std::to_string(signalNumber));
+    PtyTerminal terminal(
+        faults::faultOptions(std::string(GetParam()) + ":signal=" + std::to_string(signalNumber)));
+    NationGame game;
+    ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+    ASSERT_TRUE(faults::answerPrompt(terminal, 'g', "90"));
+    game.take(faults::offsetOf(*faults::fieldOfKey('g'), 1), "\x5A");
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(signalNumber)) << terminal.screenDump();
+    EXPECT_TRUE(terminalRestored(terminal));
+    EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, EndingSignalAtWriteTest, ::testing::ValuesIn(WriteOrder),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Signals ignored at start, as nohup leaves them, stay ignored at every wait; q still quits.
 TEST(IgnoredSignalTest, SignalsIgnoredAtStartStayIgnored) {
@@ -419,9 +473,28 @@ pid_t childOf(PtyTerminal& terminal) {
   return child;
 }
 
+// How the editor is stopped: a stop signal from outside, or Ctrl+Z typed at the wait.
+struct StopCase {
+  const char* name;
+  void (*stop)(PtyTerminal&, pid_t editor);
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+constexpr StopCase StopCases[] = {
+    {"Tstp", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTSTP); }},
+    {"Ttin", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTTIN); }},
+    {"Ttou", [](PtyTerminal&, pid_t editor) { ::kill(editor, SIGTTOU); }},
+    {"CtrlZ", [](PtyTerminal& terminal, pid_t) { terminal.send("\x1a"); }},
+};
+
+class StopTest : public ::testing::TestWithParam<StopCase> {};
+
 // Under a shell with job control the editor's process group has a parent in the session, so a
-// SIGTSTP stops it for real, with the terminal given back, until the shell's fg continues it.
-TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenWhole) {
+// stop stops it for real, with the terminal given back, until the shell's fg continues it.
+TEST_P(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenWhole) {
   SessionOptions options = editorOptions();
   options.program = "/bin/sh";
   options.arguments = {"-c", R"(set -m; "$0"; read line; fg)", EDITOR_PATH};
@@ -432,7 +505,7 @@ TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenW
   ASSERT_GT(editor, 0);
   ASSERT_TRUE(terminal.waitSettled(Milliseconds(100)));
   Snapshot before = snapshot(terminal);
-  ::kill(editor, SIGTSTP);
+  GetParam().stop(terminal, editor);
   ASSERT_TRUE(pollUntil(terminal, [&] { return stopped(editor); }));
   ASSERT_TRUE(terminal.waitSettled(Milliseconds(100)));
   EXPECT_TRUE(terminalRestored(terminal)) << "while stopped";
@@ -444,6 +517,9 @@ TEST(StopTest, AStopGivesTheTerminalBackAndTheContinueTakesItAgainWithTheScreenW
   EXPECT_TRUE(terminalRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(StopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

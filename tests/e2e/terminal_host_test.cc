@@ -36,11 +36,12 @@ SessionOptions tracedOptions(const std::filesystem::path& log) {
   return options;
 }
 
-// How many writes to the terminal (standard output) the log holds so far.
+// How many writes to the terminal the log holds so far: the editor reads and writes the terminal
+// on standard input, which is the terminal here.
 int terminalWrites(const std::filesystem::path& log) {
   std::istringstream lines(fileText(log));
   int count = 0;
-  for (std::string line; std::getline(lines, line);) count += line.rfind("write(1,", 0) == 0;
+  for (std::string line; std::getline(lines, line);) count += line.rfind("write(0,", 0) == 0;
   return count;
 }
 
@@ -181,6 +182,26 @@ TEST(FileSizeLimitTest, AWriteBeyondTheLimitIsNamedAsRefusedAndTheEditorGoesOn) 
   EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
   EXPECT_TRUE(terminalRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The usual default terminal is one row short: the notice says how to get the 25th.
+TEST(SizeNoticeTest, SaysHowToGetA25thRow) {
+  PtyTerminal terminal(editorOptions("", "C.UTF-8", 24, 80));
+  ASSERT_TRUE(writeNationFiles(terminal.gameDirectory()));
+  ASSERT_TRUE(terminal.start());
+  ASSERT_TRUE(terminal.waitForText("This one is 80x24")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("resize -s 25 80")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("tmux set status off")) << terminal.screenDump();
+  EXPECT_TRUE(terminal.waitForText("a larger window")) << terminal.screenDump();
+  ASSERT_TRUE(terminal.send("q"));
+  EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
+  EXPECT_TRUE(terminalRestored(terminal));
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 //   FILE:pwrite=partial  every write takes one byte and says so; the caller must go on
 //   FILE:eintr=N         every open, pread and pwrite is interrupted (EINTR) N times before it
 //                        goes through; every close reports EINTR after it has closed the file
-//   FILE:signal=S        the process sends itself the signal S (TERM, HUP, INT, QUIT, PIPE,
-//                        USR1, USR2, ALRM, VTALRM, PROF, XCPU, STKFLT, PWR) just before each
-//                        pwrite on the file, which then goes on
+//   FILE:signal=S        the process gets the signal S (TERM, HUP, INT, QUIT, PIPE, USR1, USR2,
+//                        ALRM, VTALRM, PROF, XCPU, STKFLT, PWR, or any by its number) from a
+//                        child of its own, as from another program, just before each pwrite on
+//                        the file, which then goes on
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
 //                        its N-th open, pwrite or close of a nation file
 // WEAPON_FAULTS_LOG names a file that gets one line ("OBBR open EACCES") per fault injected.
@@ -24,6 +25,7 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -190,7 +192,21 @@ int signalOfName(const char* name, const char* rule) {
   for (const SignalName& signal : SignalNames) {
     if (strcmp(signal.name, name) == 0) return signal.value;
   }
-  refuse(rule);
+  long number = numberOf(name, rule);
+  if (number < 1 || number > SIGRTMAX) refuse(rule);
+  return static_cast<int>(number);
+}
+
+// Sends the signal from another process, and waits until it is sent: it is then pending, and
+// taken (or held) as the write's call returns.
+void signalFromOutside(int signalNumber) {
+  pid_t target = getpid();
+  pid_t sender = fork();
+  if (sender == 0) {
+    kill(target, signalNumber);
+    _exit(0);
+  }
+  if (sender > 0) waitpid(sender, nullptr, 0);
 }
 
 Operation operationOfName(const char* name, const char* rule) {
@@ -278,7 +294,7 @@ ssize_t transfer(int fd, Operation operation, Count count, Call call) {
   FileFaults& file = faults[nation];
   if (file.signalBeforeWrite != 0) {
     note(nation, operation, "signal");
-    kill(getpid(), file.signalBeforeWrite);
+    signalFromOutside(file.signalBeforeWrite);
   }
   if (file.partialWrites && count > 1) {
     note(nation, operation, "partial");

@@ -43,20 +43,21 @@ TerminalCaps capsOf(const std::string& term, bool utf8) {
 // Writes frames one after the other into one emulator and checks each; every `redrawEvery`
 // frames the writer is told the screen is unknown.
 void checkFrames(const TerminalCaps& caps, const std::vector<TextConsole>& frames,
-                 const std::string& what, int redrawEvery = 0) {
-  VtermScreen screen(caps.utf8);
+                 const std::string& what, int redrawEvery = 0, bool lightDefaults = false) {
+  VtermScreen screen(caps.utf8, lightDefaults);
+  platform::PreparedCaps prepared = platform::prepareCaps(caps);
   ShownFrame shown;
   std::string out;
   for (std::size_t index = 0; index < frames.size(); ++index) {
     if (redrawEvery > 0 && index % redrawEvery == 0) shown.known = false;
     out.clear();
-    platform::writeFrame(shown, frames[index], caps, out);
+    platform::writeFrame(shown, frames[index], prepared, out);
     screen.feed(out);
     std::string difference = screen.differenceFrom(frames[index], caps);
     ASSERT_EQ(difference, "") << what << ", frame " << index;
     ASSERT_TRUE(shown.image.sameRow(frames[index], 0)) << what << ", frame " << index;
     out.clear();
-    platform::writeFrame(shown, frames[index], caps, out);
+    platform::writeFrame(shown, frames[index], prepared, out);
     ASSERT_EQ(out, "") << what << ": the same frame again sends nothing, frame " << index;
   }
 }
@@ -123,6 +124,10 @@ TEST(FrameWriterOnTerminals, RandomFramesShowCellForCell) {
       TerminalCaps caps = capsOf(term, utf8);
       std::vector<TextConsole> frames = RandomFrames(utf8 ? 11 : 12).make(150);
       checkFrames(caps, frames, std::string(term) + (utf8 ? " UTF-8" : " 8-bit"), 37);
+      // On a black-on-white terminal every cell the console colours is painted in its colours.
+      if (caps.depth == platform::ColourDepth::Monochrome) continue;
+      checkFrames(caps, frames, std::string(term) + (utf8 ? " UTF-8" : " 8-bit") + " on white", 37,
+                  true);
     }
   }
 }
@@ -162,12 +167,14 @@ namespace render_testing {
 namespace {
 
 // The bytes of the editor's frames, within what the terminal host may send for them: under
-// 2,000 for any frame, the largest a full redraw; at most 134 for an n step.
+// 2,000 for any frame, the largest a full redraw (2,400 where blanks cannot be erased in their
+// colour, without bce, so that every cell is written); at most 134 for an n step.
 TEST(FrameWriterOnTerminals, EditorFramesStaySmall) {
   std::vector<TextConsole> frames = editorScreens();
   for (const char* term : {"xterm-256color", "xterm", "linux", "vt100", "tmux-256color"}) {
-    TerminalCaps caps = capsOf(term, true);
-    ASSERT_TRUE(caps.lineFeedMovesDown);
+    TerminalCaps raw = capsOf(term, true);
+    ASSERT_TRUE(raw.lineFeedMovesDown);
+    platform::PreparedCaps caps = platform::prepareCaps(raw);
     std::size_t largest = 0;
     ShownFrame shown;
     for (const TextConsole& frame : frames) {
@@ -178,7 +185,7 @@ TEST(FrameWriterOnTerminals, EditorFramesStaySmall) {
       platform::writeFrame(shown, frame, caps, change);
       largest = std::max({largest, redraw.size(), change.size()});
     }
-    EXPECT_LT(largest, 2000u) << term;
+    EXPECT_LT(largest, raw.backColourErase ? 2000u : 2400u) << term;
     ShownFrame before;
     std::string redraw;
     platform::writeFrame(before, frames[WeaponScreenIndex], caps, redraw);

@@ -69,10 +69,17 @@ char32_t expectedGlyph(std::uint8_t glyph, const TerminalCaps& caps) {
   return static_cast<unsigned char>(platform::cp437ToAscii(glyph));
 }
 
+// No colour the writer's styles ever name.
+constexpr int NotAPcColour = -1;
+
 // A colour as the writer's styles number it: the terminal's default colours stand for those of
 // the PC's blank attribute; on direct colour an RGB value as 0xRRGGBB, and the indexed colours
 // that setaf sends for values below 8 as those values.
-int colourOf(const VTermColor& colour, bool foreground, const TerminalCaps& caps) {
+int colourOf(const VTermColor& colour, bool foreground, const TerminalCaps& caps,
+             bool lightDefaults) {
+  bool isDefault =
+      foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  if (isDefault && lightDefaults) return NotAPcColour;
   TerminalStyle blank = platform::terminalStyle(platform::BlankAttribute, caps.depth);
   if (foreground && VTERM_COLOR_IS_DEFAULT_FG(&colour)) return blank.foreground;
   if (!foreground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return blank.background;
@@ -100,13 +107,22 @@ std::string describe(char32_t glyph, const TerminalStyle& style) {
 }  // namespace
 
 bool writesBottomRight(const TerminalCaps& caps) {
-  return !caps.autoMargins || caps.eatNewlineGlitch || !caps.prepared.insertOne.empty() ||
+  return !caps.autoMargins || caps.eatNewlineGlitch ||
+         !platform::prepareCaps(caps).prepared().insertOne.empty() ||
          (!caps.enterInsert.empty() && !caps.exitInsert.empty());
 }
 
-VtermScreen::VtermScreen(bool utf8)
-    : vterm_(vterm_new(platform::ScreenRows, platform::ScreenColumns)) {
+VtermScreen::VtermScreen(bool utf8, bool lightDefaults)
+    : vterm_(vterm_new(platform::ScreenRows, platform::ScreenColumns)),
+      lightDefaults_(lightDefaults) {
   vterm_set_utf8(vterm_, utf8 ? 1 : 0);
+  if (lightDefaults) {
+    VTermColor black{};
+    VTermColor white{};
+    vterm_color_rgb(&black, 0, 0, 0);
+    vterm_color_rgb(&white, 255, 255, 255);
+    vterm_state_set_default_colors(vterm_obtain_state(vterm_), &black, &white);
+  }
   VTermScreen* screen = vterm_obtain_screen(vterm_);
   vterm_screen_reset(screen, 1);
 }
@@ -138,8 +154,9 @@ std::string VtermScreen::differenceFrom(const platform::TextConsole& console,
       VTermScreenCell raw{};
       vterm_screen_get_cell(screen, VTermPos{row, column}, &raw);
       char32_t glyph = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-      TerminalStyle shown{colourOf(raw.fg, true, caps), colourOf(raw.bg, false, caps),
-                          raw.attrs.bold != 0, raw.attrs.blink != 0, raw.attrs.reverse != 0};
+      TerminalStyle shown{colourOf(raw.fg, true, caps, lightDefaults_),
+                          colourOf(raw.bg, false, caps, lightDefaults_), raw.attrs.bold != 0,
+                          raw.attrs.blink != 0, raw.attrs.reverse != 0};
       char32_t wantedGlyph = expectedGlyph(wanted.glyph, caps);
       TerminalStyle wantedStyle = platform::terminalStyle(wanted.attribute, caps.depth);
       if (glyph != wantedGlyph || !looksAlike(shown, wantedStyle, wantedGlyph == U' ')) {

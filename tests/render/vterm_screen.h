@@ -13,8 +13,10 @@ namespace render_testing {
 
 class VtermScreen {
  public:
-  // A blank 25x80 screen that reads its input as UTF-8 or as single bytes.
-  explicit VtermScreen(bool utf8);
+  // A blank 25x80 screen that reads its input as UTF-8 or as single bytes; its default colours
+  // white on black, or with `lightDefaults` black on white, as xterm's own default. On such a
+  // screen a cell left in the default colours never shows as the console's blank.
+  explicit VtermScreen(bool utf8, bool lightDefaults = false);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
@@ -30,6 +32,7 @@ class VtermScreen {
 
  private:
   VTerm* vterm_;
+  bool lightDefaults_;
 };
 
 // Whether a terminal with `caps` can write its bottom-right cell without scrolling.
