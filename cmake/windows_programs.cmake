@@ -39,6 +39,8 @@ file(GLOB windows_test_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/wincon/*_test.cc ${PROJECT_SOURCE_DIR}/tests/windows/*_test.cc)
 list(FILTER windows_test_sources EXCLUDE REGEX "${POSIX_ONLY_TESTS}")
 file(GLOB test_support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cc)
+# The signals' default actions are found by forking, which Windows has not.
+list(FILTER test_support_sources EXCLUDE REGEX "/default_actions\\.cc$")
 add_executable(unit_tests ${windows_test_sources} ${test_support_sources}
                           ${PROJECT_SOURCE_DIR}/tests/windows/mkdtemp_win32.cc)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

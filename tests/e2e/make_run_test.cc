@@ -60,7 +60,7 @@ TEST(MakeRunGameTest, ADirectoryNamedWithALineBreakIsEntered) {
   ASSERT_TRUE(fs::create_directory(game));
   ASSERT_EQ(runTool({"demo", game.string()}).status, ExitStatus::exited(0));
   PlainRunResult result = makeRun(game.string());
-  EXPECT_NE(result.err.find("weapon-editor: standard input and output must be a terminal"),
+  EXPECT_NE(result.err.find("weapon-editor: needs a terminal"),
             std::string::npos)
       << result.err;
   PlainRunResult typo = makeRun(game.string() + "x");

@@ -45,6 +45,8 @@ bool fillInput(Pipe& input, const std::string& text) {
     _exit(126);
   }
   resetSignalsInChild();
+  // A session of its own has no controlling terminal, whatever terminal runs the tests.
+  setsid();
   execve(arguments.data()[0], arguments.data(), variables.data());
   _exit(127);
 }
