@@ -15,6 +15,8 @@
 #include "platform/plain_text.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
+#include "table/merge_driver.h"
+#include "table/share_options.h"
 
 namespace table {
 
@@ -92,6 +94,7 @@ struct Subcommands {
   CLI::App* sync;
   CLI::App* import;
   CLI::App* demo;
+  CLI::App* mergeDriver = nullptr;
 };
 
 // A path or name from outside shown in a message, as the editor shows such text.
@@ -360,6 +363,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   app.footer(ExitStatuses);
   app.failure_message(failureMessage);
   Subcommands commands = addSubcommands(app, request);
+  ShareOptions share;
+  commands.mergeDriver = addMergeDriver(app, share);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -368,8 +373,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
     return app.exit(error, out, err) == 0 ? ExitSuccess : ExitFailure;
   }
   bool wrote = false;
-  int status = *commands.demo ? runDemo(request.demoDirectory, out, err)
-                              : runOnDirectory(commands, request, out, err, wrote);
+  int status = *commands.demo          ? runDemo(request.demoDirectory, out, err)
+               : *commands.mergeDriver ? runMergeDriver(share.mergeFiles, share.mergePath, err)
+                                       : runOnDirectory(commands, request, out, err, wrote);
   if (written != nullptr) {
     *written = *commands.demo && status == ExitSuccess ? "the demo files were written"
                : wrote                                 ? "the changes were written"
