@@ -119,22 +119,25 @@ void addFileOption(CLI::App& command, Request& request) {
 }
 
 void addDump(CLI::App& dump, Request& request) {
-  dump.add_option("--format", request.format, "csv (the default) or json")
-      ->check(CLI::IsMember({"csv", "json"}));
+  dump.add_option("--format", request.format, "csv (the default), json or markdown")
+      ->check(CLI::IsMember({"csv", "json", "markdown"}));
   addFileOption(dump, request);
   dump.add_option("DIR", request.directory,
-                  "the game directory (default: the current one), or a nation file to read");
+                  "the game directory (default: the current one), a nation file to read, or - "
+                  "for one on standard input");
 }
 
 void addDiff(CLI::App& diff, Request& request) {
-  diff.add_option("--format", request.format, "text (the default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  diff.add_option("--format", request.format, "text (the default), csv, json or markdown")
+      ->check(CLI::IsMember({"text", "csv", "json", "markdown"}));
   addDirectory(diff, request);
 }
 
 void addCompare(CLI::App& compare, Request& request) {
-  compare.add_option("--format", request.format, "text (the default), or a patch as csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  compare
+      .add_option("--format", request.format,
+                  "text (the default), a patch as csv or json, or markdown")
+      ->check(CLI::IsMember({"text", "csv", "json", "markdown"}));
   addFileOption(compare, request);
   compare.add_option("BASE", request.base, "the game directory as it was")->required();
   compare.add_option("MOD", request.mod, "the game directory as the mod has it")->required();
@@ -286,6 +289,7 @@ int runDemo(const std::string& directory, std::ostream& out, std::ostream& err) 
 
 ReportFormat reportFormat(const std::string& name) {
   if (name == "json") return ReportFormat::Json;
+  if (name == "markdown") return ReportFormat::Markdown;
   return name == "csv" ? ReportFormat::Csv : ReportFormat::Text;
 }
 
@@ -317,35 +321,43 @@ bool compareDirectories(const Request& request, std::ostream& err) {
 }
 
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out,
-                   std::ostream& err, bool& wrote) {
+int runOnDirectory(const Subcommands& commands, const Request& request, const ShareOptions& share,
+                   std::ostream& out, std::ostream& err, bool& wrote) {
   std::optional<std::string> importText;
   int readStatus = ExitSuccess;
   if (*commands.import && !(importText = readImportFile(request.importFile, readStatus, err))) {
     return readStatus;
   }
-  auto format = request.format == "json" ? TableFormat::Json : TableFormat::Csv;
+  auto format = request.format == "json"       ? TableFormat::Json
+                : request.format == "markdown" ? TableFormat::Markdown
+                                               : TableFormat::Csv;
   if (*commands.compare) {
     if (!compareDirectories(request, err)) return ExitFailure;
-    return runCompare({request.base, request.mod, request.file}, reportFormat(request.format), out,
-                      err);
+    return runCompare({request.base, request.mod, request.file, share.bytes},
+                      reportFormat(request.format), out, err);
   }
-  if (*commands.dump && namesAFile(request.directory)) {
+  TableSelection selection = selectionOf(share.weapons, share.fields);
+  if (!selection.error.empty()) {
+    err << "weapon-table: " << selection.error << '\n';
+    return ExitFailure;
+  }
+  if (*commands.dump && (request.directory == "-" || namesAFile(request.directory))) {
     if (commands.dump->count("--file") > 0) {
       err << "weapon-table: --file applies only to a game directory, and "
           << shown(request.directory) << " is a file\n";
       return ExitFailure;
     }
-    return runDump(request.directory, format, out, err);
+    return runDump(request.directory, format, out, err, selection);
   }
   if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  WriteOptions writing{request.dryRun, &files, request.force, &wrote};
-  if (*commands.dump) return runDump(request.file, format, out, err);
+  WriteOptions writing{request.dryRun, &files,         request.force,
+                       &wrote,         share.majority, share.skipConflicts};
+  if (*commands.dump) return runDump(request.file, format, out, err, selection);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
-  ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
+  ImportSource source{name, std::move(*importText), separatorOf(request.separator), share.ignored};
   return runImport(source, writing, out, err);
 }
 
@@ -365,6 +377,10 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   Subcommands commands = addSubcommands(app, request);
   ShareOptions share;
   commands.mergeDriver = addMergeDriver(app, share);
+  addDumpSelection(*commands.dump, share);
+  addSyncMajority(*commands.sync, share);
+  addImportChoices(*commands.import, share);
+  addCompareBytes(*commands.compare, share);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -375,7 +391,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   bool wrote = false;
   int status = *commands.demo          ? runDemo(request.demoDirectory, out, err)
                : *commands.mergeDriver ? runMergeDriver(share.mergeFiles, share.mergePath, err)
-                                       : runOnDirectory(commands, request, out, err, wrote);
+                                       : runOnDirectory(commands, request, share, out, err, wrote);
   if (written != nullptr) {
     *written = *commands.demo && status == ExitSuccess ? "the demo files were written"
                : wrote                                 ? "the changes were written"

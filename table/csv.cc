@@ -7,7 +7,8 @@ namespace {
 // Reads a text record by record, field by field, keeping the line it has reached.
 class CsvParser {
  public:
-  CsvParser(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  CsvParser(std::string_view text, char separator, bool quoting)
+      : text_(text), separator_(separator), quoting_(quoting) {}
 
   CsvRead parse() {
     while (result_.error.empty() && at_ < text_.size()) parseRecord();
@@ -20,7 +21,7 @@ class CsvParser {
     std::size_t blanks = 0;  // empty unquoted fields not yet kept: they may end the record
     do {
       ++record.width;
-      bool quoted = peek() == '"';
+      bool quoted = quoting_ && peek() == '"';
       std::string field = quoted ? quotedField() : plainField();
       if (!quoted && field.empty()) {
         ++blanks;
@@ -76,7 +77,9 @@ class CsvParser {
   std::string plainField() {
     std::size_t start = at_;
     while (at_ < text_.size() && peek() != separator_ && peek() != '\n' && peek() != '\r') {
-      if (peek() == '"') return fail("a quote inside a field that does not begin with one");
+      if (quoting_ && peek() == '"') {
+        return fail("a quote inside a field that does not begin with one");
+      }
       ++at_;
     }
     std::string field(text_.substr(start, at_ - start));
@@ -114,6 +117,7 @@ class CsvParser {
 
   std::string_view text_;
   char separator_;
+  bool quoting_;
   std::size_t at_ = 0;
   int line_ = 1;
   CsvRead result_;
@@ -146,8 +150,8 @@ std::string csvRecord(const std::vector<std::string>& fields, const std::vector<
   return record + '\n';
 }
 
-CsvRead parseCsv(std::string_view text, char separator) {
-  return CsvParser(text, separator).parse();
+CsvRead parseCsv(std::string_view text, char separator, bool quoting) {
+  return CsvParser(text, separator, quoting).parse();
 }
 
 }  // namespace table

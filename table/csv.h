@@ -50,7 +50,8 @@ struct CsvRead {
 // at the end of a record are dropped. A quoted field may span lines. Faults: a quote inside a
 // field that does not begin with one, anything but a separator or a line break after a closing
 // quote, a quoted field never closed, a carriage return outside quotes that is not part of
-// CRLF, more than CsvRecordLimit records or CsvFieldLimit fields in one.
-CsvRead parseCsv(std::string_view text, char separator = ',');
+// CRLF, more than CsvRecordLimit records or CsvFieldLimit fields in one. Without `quoting` a
+// quote is a character as any other, as in tab-separated text that escapes with backslashes.
+CsvRead parseCsv(std::string_view text, char separator = ',', bool quoting = true);
 
 }  // namespace table

@@ -43,9 +43,17 @@ void addSyncMajority(CLI::App& sync, ShareOptions& options) {
                 "take each byte of the table from what most of the files hold, not from one");
 }
 
-void addSkipConflicts(CLI::App& import, ShareOptions& options) {
+void addImportChoices(CLI::App& import, ShareOptions& options) {
   import.add_flag("--skip-conflicts", options.skipConflicts,
                   "write the fields whose old value matches and list the others (exit 1)");
+  import.add_option("--ignore-column", options.ignored,
+                    "a column (or JSON key) to pass over, such as a notes column; may be repeated");
+}
+
+void addCompareBytes(CLI::App& compare, ShareOptions& options) {
+  compare.add_flag("--bytes", options.bytes,
+                   "put the table's bytes outside the fields into the patch, as offset, byte and "
+                   "old.byte");
 }
 
 }  // namespace table

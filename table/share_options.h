@@ -15,6 +15,8 @@ struct ShareOptions {
   std::string fields;                   // dump: "weaponName,range"; empty: all
   bool majority = false;                // sync: take what most files hold
   bool skipConflicts = false;           // import: write what matches, list the rest
+  std::vector<std::string> ignored;     // import: columns to pass over
+  bool bytes = false;                   // compare: the table's other bytes into the patch
 };
 
 // Adds the merge-driver subcommand and gives it.
@@ -23,6 +25,7 @@ CLI::App* addMergeDriver(CLI::App& app, ShareOptions& options);
 // Adds the options of dump, sync and import that ShareOptions holds.
 void addDumpSelection(CLI::App& dump, ShareOptions& options);
 void addSyncMajority(CLI::App& sync, ShareOptions& options);
-void addSkipConflicts(CLI::App& import, ShareOptions& options);
+void addImportChoices(CLI::App& import, ShareOptions& options);
+void addCompareBytes(CLI::App& compare, ShareOptions& options);
 
 }  // namespace table

@@ -295,7 +295,8 @@ TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
   ASSERT_EQ(made.status, ExitStatus::exited(0)) << made.err;
   PlainRunResult text = runTool({"compare", game.game().string(), mod.string()});
   EXPECT_EQ(text.status, ExitStatus::exited(1));
-  EXPECT_NE(text.out.find("weapon 1, range: 41 -> 0\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("weapon 1 \"57mm Gun\", range: 41 -> 0\n"), std::string::npos)
+      << text.out;
   for (const char* format : {"csv", "json"}) {
     PlainRunResult patch =
         runTool({"compare", "--format", format, game.game().string(), mod.string()});
@@ -307,7 +308,8 @@ TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
     EXPECT_FALSE(sameFiles(target, game.game())) << format;
     PlainRunResult again = runTool({"import", "-", target.string()}, patch.out);
     EXPECT_EQ(again.status, ExitStatus::exited(0)) << format << again.err;
-    EXPECT_EQ(again.out, "") << format;
+    EXPECT_EQ(again.out, "Nothing needed changing: the nation files hold these values already\n")
+        << format;
   }
   EXPECT_EQ(runTool({"compare", mod.string(), mod.string()}).status, ExitStatus::exited(0));
 }
@@ -323,9 +325,9 @@ TEST(WeaponTableCompare, APatchRefusesAGameThatNoLongerHoldsItsOldValues) {
   EXPECT_EQ(refused.status, ExitStatus::exited(1));
   EXPECT_EQ(refused.err,
             "weapon-table: " + patch +
-                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50\n"
-                "weapon-table: the nation files no longer hold these old values; nothing was "
-                "written (--force writes all the same)\n");
+                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50; the new value "
+                "is 99\nweapon-table: the nation files no longer hold these old values; nothing "
+                "was written (--force writes all the same, --skip-conflicts writes the rest)\n");
   EXPECT_EQ(game.differences(), "");
   PlainRunResult forced = runTool({"import", "--force", patch, dir});
   EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.err;
