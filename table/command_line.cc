@@ -228,6 +228,8 @@ constexpr std::size_t ImportLimit = 16 * 1024 * 1024;
 // Reads at most ImportLimit + 1 bytes, so that a larger input is known as such.
 bool readBounded(int fd, std::string& text) {
   char buffer[65536];
+  // The whole limit at once: a text grown a piece at a time would take up to twice its size.
+  text.reserve(ImportLimit + sizeof buffer);
   while (text.size() <= ImportLimit) {
     ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
@@ -358,7 +360,7 @@ int runOnDirectory(const Subcommands& commands, const Request& request, const Sh
   if (*commands.sync) return runSync(request.from, writing, out, err);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
   ImportSource source{name, std::move(*importText), separatorOf(request.separator), share.ignored};
-  return runImport(source, writing, out, err);
+  return runImport(std::move(source), writing, out, err);
 }
 
 }  // namespace

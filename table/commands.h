@@ -81,7 +81,7 @@ struct ImportSource {
 // printing each change. Nothing is written when any row fails the check, or (unless forced) a
 // field does not hold the old value the file gives for it (ExitInvalid), or a nation file that
 // is there cannot be opened for writing (ExitRefused).
-int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
+int runImport(ImportSource source, const WriteOptions& options, std::ostream& out,
               std::ostream& err);
 
 }  // namespace table

@@ -82,6 +82,7 @@ class CsvParser {
       }
       ++at_;
     }
+    if (at_ - start > CsvFieldSizeLimit) return tooLong();
     std::string field(text_.substr(start, at_ - start));
     if (peek() == '\r' && text_.substr(at_, 2) != "\r\n") {
       return fail("a carriage return outside quotes");
@@ -93,6 +94,9 @@ class CsvParser {
   std::string quotedField() {
     int opened = line_;
     std::string field;
+    std::size_t end = closingQuote();
+    if (end - at_ > CsvFieldSizeLimit + 1) return tooLong();
+    field.reserve(end - at_);
     for (++at_; at_ < text_.size(); ++at_) {
       if (peek() == '"' && text_.substr(at_, 2) != "\"\"") {
         ++at_;
@@ -104,6 +108,23 @@ class CsvParser {
     }
     line_ = opened;
     return fail("a quoted field that is never closed");
+  }
+
+  // Where the quoted field at the current place ends: its closing quote, or the end of the text.
+  std::size_t closingQuote() const {
+    std::size_t at = at_ + 1;
+    while (at < text_.size()) {
+      std::size_t quote = text_.find('"', at);
+      if (quote == std::string_view::npos || quote + 1 >= text_.size()) return text_.size();
+      if (text_[quote + 1] != '"') return quote;
+      at = quote + 2;
+    }
+    return text_.size();
+  }
+
+  std::string tooLong() {
+    return fail("a field of more than " + std::to_string(CsvFieldSizeLimit) +
+                " bytes; no weapon table holds one");
   }
 
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }

@@ -47,7 +47,7 @@ std::vector<std::string> headerFaults(const CsvRecord& header,
 }
 
 // A record as a row, its fields named by the header; blank fields are left out.
-TableRow rowOf(const CsvRecord& record, const CsvRecord& header, const CellRules& rules) {
+TableRow rowOf(CsvRecord& record, const CsvRecord& header, const CellRules& rules) {
   TableRow row{record.line, {}, ""};
   // A row may have empty cells beyond the named columns (a spreadsheet's empty columns), but
   // one with fewer cells than the header has names is cut short.
@@ -62,7 +62,8 @@ TableRow rowOf(const CsvRecord& record, const CsvRecord& header, const CellRules
     const std::string& column = header.fields[index];
     if (ignoredKey(column, rules.ignored)) continue;
     bool quoted = index < record.quoted.size() && record.quoted[index];
-    std::optional<RowCell> cell = cellOf(record.fields[index], quoted, isNameColumn(column), rules);
+    std::optional<RowCell> cell =
+        cellOf(std::move(record.fields[index]), quoted, isNameColumn(column), rules);
     if (!cell) continue;
     row.cells.push_back({column, std::move(*cell)});
   }

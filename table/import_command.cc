@@ -56,9 +56,9 @@ bool writeBytesTold(const std::vector<ByteChange>& bytes, const NationTables& ta
 
 }  // namespace
 
-int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
+int runImport(ImportSource source, const WriteOptions& options, std::ostream& out,
               std::ostream& err) {
-  RowsRead rows = readTableRows(source.text, source.separator, source.ignored);
+  RowsRead rows = readOwnedTableRows(std::move(source.text), source.separator, source.ignored);
   CheckedRows checked = checkRows(rows.rows);
   std::string prefix = Tool + source.name + ": ";
   if (!rows.errors.empty() || !checked.errors.empty()) {

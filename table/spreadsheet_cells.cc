@@ -48,17 +48,17 @@ std::string withoutEscapes(const std::string& field) {
 
 }  // namespace
 
-std::optional<RowCell> cellOf(const std::string& field, bool quoted, bool nameColumn,
+std::optional<RowCell> cellOf(std::string field, bool quoted, bool nameColumn,
                               const CellRules& rules) {
-  std::string text = rules.backslashEscapes ? withoutEscapes(field) : field;
+  std::string text = rules.backslashEscapes ? withoutEscapes(field) : std::move(field);
   if (nameColumn && text == "\"\"") return RowCell{RowCell::Kind::Text, ""};
   bool commaText = rules.separator == ',' && text.find(',') != std::string::npos;
   bool asText = quoted && (nameColumn || commaText);
   if (text.empty() && !asText) return std::nullopt;
   if (!asText && !nameColumn && rules.separator != ',' && thousandsLike(text)) {
-    return RowCell{RowCell::Kind::Ambiguous, text};
+    return RowCell{RowCell::Kind::Ambiguous, std::move(text)};
   }
-  return RowCell{asText ? RowCell::Kind::Text : RowCell::Kind::Bare, text};
+  return RowCell{asText ? RowCell::Kind::Text : RowCell::Kind::Bare, std::move(text)};
 }
 
 bool decimalCommasLikely(const std::vector<CsvRecord>& records) {

@@ -24,7 +24,7 @@ struct CellRules {
 // comma-separated file stays a text, and is refused where a number belongs. In those files a
 // number with a dot and three digits after it (2.000) is Ambiguous: a thousands separator or
 // a decimal point.
-std::optional<RowCell> cellOf(const std::string& field, bool quoted, bool nameColumn,
+std::optional<RowCell> cellOf(std::string field, bool quoted, bool nameColumn,
                               const CellRules& rules);
 
 // Whether the records of a comma-separated file look like numbers with decimal commas: a

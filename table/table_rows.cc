@@ -80,6 +80,7 @@ std::optional<std::string> utf8FromUtf16(std::string_view text, int& line) {
     return static_cast<char32_t>(high << 8 | low);
   };
   std::string out;
+  out.reserve(text.size() / 2 * 3);  // no UTF-16 unit takes more than three bytes of UTF-8
   for (std::size_t at = 2; at < text.size(); at += 2) {
     char32_t code = unit(at);
     bool pair = isHighSurrogate(code) && at + 2 < text.size() && isLowSurrogate(unit(at + 2));
@@ -115,6 +116,18 @@ RowsRead readTableRows(std::string_view text, char separator,
   if (!converted) {
     return refused("line " + std::to_string(line) + ": broken UTF-16 text; save the file as UTF-8");
   }
+  return rowsOfUtf8(*converted, separator, ignored);
+}
+
+RowsRead readOwnedTableRows(std::string text, char separator,
+                            const std::vector<std::string>& ignored) {
+  if (!isUtf16(text)) return readTableRows(text, separator, ignored);
+  int line = 1;
+  std::optional<std::string> converted = utf8FromUtf16(text, line);
+  if (!converted) return readTableRows(text, separator, ignored);
+  // The UTF-16 text is let go before the converted one is read, so that the two are never
+  // held beside the rows.
+  std::string{}.swap(text);
   return rowsOfUtf8(*converted, separator, ignored);
 }
 

@@ -56,6 +56,10 @@ struct RowsRead {
 RowsRead readTableRows(std::string_view text, char separator = '\0',
                        const std::vector<std::string>& ignored = {});
 
+// The same for a text that is handed over: a UTF-16 text is freed once it is converted.
+RowsRead readOwnedTableRows(std::string text, char separator = '\0',
+                            const std::vector<std::string>& ignored = {});
+
 // The text of UTF-16 with a byte order mark (either order) as UTF-8; nullopt when it has none
 // or holds a lone surrogate, with `line` the line of the fault.
 std::optional<std::string> utf8FromUtf16(std::string_view text, int& line);
