@@ -96,6 +96,11 @@ RowsRead rowsFromCsv(std::string_view text, char separator,
   CsvRead csv = parseCsv(text, separator, quoting);
   CellRules rules{separator, !quoting, ignored};
   RowsRead read;
+  if (separator == ',' && decimalCommasLikely(csv.records)) {
+    read.hint =
+        "the numbers seem to have decimal commas: if the file is separated by ';', give "
+        "--separator ';'";
+  }
   if (csv.records.empty() && csv.error.empty()) read.errors.push_back("no header line");
   if (!csv.records.empty()) read.errors = headerFaults(csv.records.front(), ignored);
   bool headerRead = !csv.records.empty() && read.errors.empty();
@@ -111,11 +116,6 @@ RowsRead rowsFromCsv(std::string_view text, char separator,
         "CRLF line ends";
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
-  if (separator == ',' && decimalCommasLikely(csv.records)) {
-    read.hint =
-        "the numbers seem to have decimal commas: if the file is separated by ';', give "
-        "--separator ';'";
-  }
   return read;
 }
 

@@ -46,8 +46,10 @@ void addSyncMajority(CLI::App& sync, ShareOptions& options) {
 void addImportChoices(CLI::App& import, ShareOptions& options) {
   import.add_flag("--skip-conflicts", options.skipConflicts,
                   "write the fields whose old value matches and list the others (exit 1)");
-  import.add_option("--ignore-column", options.ignored,
-                    "a column (or JSON key) to pass over, such as a notes column; may be repeated");
+  import
+      .add_option("--ignore-column", options.ignored,
+                  "a column (or JSON key) to pass over, such as a notes column; may be repeated")
+      ->allow_extra_args(false);
 }
 
 void addCompareBytes(CLI::App& compare, ShareOptions& options) {

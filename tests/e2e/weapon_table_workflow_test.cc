@@ -270,19 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A copy of a game directory, made beside it.
-fs::path copyOf(const DemoGame& game, const std::string& name) {
-  fs::path copy = game.path() / name;
-  fs::copy(game.game(), copy, fs::copy_options::recursive);
-  return copy;
-}
-
-bool sameFiles(const fs::path& one, const fs::path& other) {
-  for (const char* name : NationFileNames) {
-    if (fileText(one / name) != fileText(other / name)) return false;
-  }
-  return true;
-}
-
 // A mod made with the tool, compared with its base: the patch, imported into a copy of the
 // base, gives the mod's five files byte for byte.
 TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
