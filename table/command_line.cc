@@ -29,11 +29,13 @@ constexpr const char* ExitStatuses =
     "     import: the file has errors, or its old values are not what the files hold;\n"
     "     import, sync: a nation file cannot be opened for writing;\n"
     "     demo: a nation file is already there, or one cannot be made;\n"
+    "     sync --majority: a field has no majority;\n"
     "     in all these cases nothing was written;\n"
+    "     import --skip-conflicts: fields were skipped (the others were written);\n"
     "     any run that wrote no file: its output could not be written\n"
-    "  2  a wrong command line, a nation file that cannot be read, a change that a file\n"
-    "     did not take, or (import, sync, demo) a report that could not be written after\n"
-    "     the files were";
+    "  2  a wrong command line, a nation file that cannot be read, memory that ran out,\n"
+    "     a change that a file did not take, or (import, sync, demo) a report that could\n"
+    "     not be written after the files were";
 
 constexpr const char* DumpDetails =
     "Prints weapons 1 to 245 of OBPZ, or of the file --file names, in DIR; or of FILE when the\n"
@@ -48,14 +50,17 @@ constexpr const char* DiffDetails =
 
 constexpr const char* CompareDetails =
     "Prints every field of weapons 1 to 245 in which the nation file (OBPZ, or the one --file\n"
-    "names) of MOD differs from that of BASE. As csv or json the output is a patch that import\n"
-    "applies: each changed field with its new value and, as old.FIELD, its value in BASE.\n";
+    "names) of MOD differs from that of BASE, then every other byte of the table that differs,\n"
+    "and says where the five files of either game disagree. As csv or json the output is a\n"
+    "patch that import applies: each changed field with its new value and, as old.FIELD, its\n"
+    "value in BASE; with --bytes also the other bytes, as offset, byte and old.byte.\n";
 
 constexpr const char* SyncDetails =
     "Writes the value the source file holds into the other files, for every field of weapons\n"
     "1 to 245 in which one of them holds another, and prints each change. No byte outside\n"
-    "those fields is touched; missing files are left out with a note. The nation files are\n"
-    "locked while they are changed: a second run waits for the first.\n";
+    "those fields is touched; missing files are left out with a note. Where the source alone\n"
+    "holds a value, a warning says so; --majority takes each field from most of the files\n"
+    "instead. The nation files are locked while they are changed: a second run waits.\n";
 
 constexpr const char* ImportDetails =
     "FILE is a table as dump or compare writes it, '-' for standard input, at most 16 MB:\n"
