@@ -101,6 +101,8 @@ class RowChecker {
   std::optional<FieldValue> checkName(const std::string& key, const RowCell& cell);
   std::optional<FieldValue> checkValue(const std::string& key, const RowCell& cell);
   void checkByteRow(const TableRow& row);
+  template <typename Check>
+  std::vector<bool> eachKey(const TableRow& row, Check check);
   void checkByteCell(int index, const std::string& key, const RowCell& cell, ByteUpdate& update);
 
   void rowFault(const std::string& text) { result_.errors.push_back(where_ + ": " + text); }
@@ -141,6 +143,20 @@ WeaponUpdate RowChecker::checkCells(const TableRow& row) {
     weapon.number = checkNumber(number->second);
   }
   if (weapon.number > 0) where_ += ", weapon " + std::to_string(weapon.number);
+  eachKey(row, [&](int index, const std::string& key, const RowCell& cell) {
+    if (index >= OffsetKeyIndex) {
+      fault(key, "a raw byte change needs an offset, and then no weapon number");
+    } else if (index > 0) {
+      checkCell(key, cell, weapon);
+    }
+  });
+  return weapon;
+}
+
+// Each cell once, in file order: an unknown key or one given again is a fault, any other goes
+// to `check` with its index; gives which keys the row has.
+template <typename Check>
+std::vector<bool> RowChecker::eachKey(const TableRow& row, Check check) {
   std::vector<bool> seen(KeyCount);
   for (const auto& [key, cell] : row.cells) {
     int index = keyIndex(key);
@@ -148,14 +164,12 @@ WeaponUpdate RowChecker::checkCells(const TableRow& row) {
       rowFault("unknown field " + quotedText(key, ShownLimit));
     } else if (seen[index]) {
       fault(key, "given twice");
-    } else if (index >= OffsetKeyIndex) {
-      fault(key, "a raw byte change needs an offset, and then no weapon number");
-    } else if (index > 0) {
-      checkCell(key, cell, weapon);
+    } else {
+      check(index, key, cell);
     }
     if (index >= 0) seen[index] = true;
   }
-  return weapon;
+  return seen;
 }
 
 void RowChecker::checkCell(const std::string& key, const RowCell& cell, WeaponUpdate& weapon) {
@@ -222,18 +236,10 @@ std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const R
 void RowChecker::checkByteRow(const TableRow& row) {
   std::size_t faultsBefore = result_.errors.size();
   ByteUpdate update{row.line, -1, 0, std::nullopt};
-  std::vector<bool> seen(KeyCount);
-  for (const auto& [key, cell] : row.cells) {
-    int index = keyIndex(key);
-    if (index < 0) {
-      rowFault("unknown field " + quotedText(key, ShownLimit));
-    } else if (seen[index]) {
-      fault(key, "given twice");
-    } else {
-      checkByteCell(index, key, cell, update);
-    }
-    if (index >= 0) seen[index] = true;
-  }
+  std::vector<bool> seen =
+      eachKey(row, [&](int index, const std::string& key, const RowCell& cell) {
+        checkByteCell(index, key, cell, update);
+      });
   if (!seen[ByteKeyIndex]) fault(ByteKey, "missing");
   if (result_.errors.size() != faultsBefore) return;
   auto [first, fresh] = offsetLines_.emplace(update.offset, line_);
