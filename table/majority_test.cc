@@ -36,7 +36,9 @@ TEST(Majority, IsTheValueMoreThanHalfTheFilesHold) {
     std::vector<FileValue> values = valuesOf(each.bytes);
     std::optional<FieldValue> majority = majorityValue(values);
     ASSERT_EQ(majority.has_value(), each.majority.has_value()) << each.bytes.size();
-    if (majority) EXPECT_EQ(std::get<std::uint8_t>(*majority), *each.majority);
+    if (majority) {
+      EXPECT_EQ(std::get<std::uint8_t>(*majority), *each.majority);
+    }
     EXPECT_EQ(outliers(values), each.apart);
   }
 }
