@@ -99,7 +99,9 @@ class RowCollector {
   bool number_float(Json::number_float_t, const Json::string_t& text) {
     return value({RowCell::Kind::Other, text});
   }
-  bool string(Json::string_t& text) { return value({RowCell::Kind::Text, std::move(text)}); }
+  // A copy, not a move: it takes just the text's size, where the reader's buffer has grown by
+  // doubling; and the buffer stays for the next string.
+  bool string(Json::string_t& text) { return value({RowCell::Kind::Text, text}); }
   bool binary(Json::binary_t&) { return value({RowCell::Kind::Other, "binary data"}); }
   bool key(Json::string_t& name) {
     key_ = name;

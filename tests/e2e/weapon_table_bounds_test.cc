@@ -63,6 +63,17 @@ std::u16string wideCsv(char16_t character, std::size_t unitsInAll) {
   return text + std::u16string(unitsInAll - text.size(), u'\n');
 }
 
+// 999 objects of 64 keys each, every value a string as long as the size allows.
+std::string wideJson() {
+  std::string value((InputSize / 999 - 20) / 63 - 8, 'x');
+  std::string object = "{\"number\":1";
+  for (int key = 10; key < 73; ++key)
+    object += ",\"#" + std::to_string(key) + "\":\"" + value + "\"";
+  std::string text = "[" + object;
+  for (int weapon = 1; weapon < 999; ++weapon) text += "," + object;
+  return text + std::string(InputSize - text.size() - 1, ' ') + "]";
+}
+
 struct Shape {
   const char* name;
   std::string (*make)();
@@ -75,6 +86,7 @@ const Shape Shapes[] = {
     {"a JSON string of 16 MB",
      [] { return filled("[{\"number\":1,\"weaponName\":\"", "a", "\"}]"); }},
     {"JSON nested millions deep", [] { return filled("[", "[", ""); }},
+    {"a JSON list of the most weapons and keys", wideJson},
     {"a JSON line of millions of keys", [] { return filled("{\"number\":1", ",\"a\":0", "}\n"); }},
     {"a CSV header of millions of columns", [] { return filled("number", ",a", "\n"); }},
     {"a quoted CSV field of 16 MB", [] { return filled("number,weaponName\n1,\"", "a", "\"\n"); }},
