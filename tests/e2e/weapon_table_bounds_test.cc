@@ -65,7 +65,7 @@ std::u16string wideCsv(char16_t character, std::size_t unitsInAll) {
 
 // 999 objects of 64 keys each, every value a string as long as the size allows.
 std::string wideJson() {
-  std::string value((InputSize / 999 - 20) / 63 - 8, 'x');
+  std::string value((InputSize / 999 - 20) / 63 - 12, 'x');
   std::string object = "{\"number\":1";
   for (int key = 10; key < 73; ++key)
     object += ",\"#" + std::to_string(key) + "\":\"" + value + "\"";
