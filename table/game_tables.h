@@ -39,4 +39,15 @@ struct ByteDelta {
 // bytes a patch of the fields alone does not carry.
 std::vector<ByteDelta> byteDeltas(const TableBytes& base, const TableBytes& mod);
 
+// The table bytes outside the fields that a mod changed, over all the files both games have:
+// those changed alike in every one of them, which a patch can carry, and a line for each that
+// changed in some files only or differently ("table byte 44: OBPZ 0 -> 65, OBBR 0 -> 66; the
+// other files unchanged"), which no patch for all five files can. Files missing in either game
+// are left out.
+struct GameByteDeltas {
+  std::vector<ByteDelta> shared;
+  std::vector<std::string> uneven;
+};
+GameByteDeltas gameByteDeltas(const GameTables& base, const GameTables& mod);
+
 }  // namespace table

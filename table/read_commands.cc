@@ -119,9 +119,13 @@ int runCompare(const CompareRequest& request, ReportFormat format, std::ostream&
   }
   std::vector<FieldDelta> deltas =
       compareTables(*games[0].tables.tables[file], *games[1].tables.tables[file]);
-  std::vector<ByteDelta> bytes = byteDeltas(*games[0].bytes[file], *games[1].bytes[file]);
-  printCompare(deltas, bytes, request, format, out, err);
-  return deltas.empty() && bytes.empty() && !disagree ? ExitSuccess : ExitDifferent;
+  GameByteDeltas bytes = gameByteDeltas(games[0], games[1]);
+  for (const std::string& line : bytes.uneven) {
+    err << Tool << line << "; no patch carries it\n";
+  }
+  printCompare(deltas, bytes.shared, request, format, out, err);
+  bool same = deltas.empty() && bytes.shared.empty() && bytes.uneven.empty();
+  return same && !disagree ? ExitSuccess : ExitDifferent;
 }
 
 }  // namespace table

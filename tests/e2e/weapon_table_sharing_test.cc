@@ -244,6 +244,8 @@ TEST(WeaponTableHonestCompare, SaysWhereAGamesFilesDisagree) {
   fs::path mod = copyOf(game, "mod");
   std::string bytes = fileText(mod / "OBBR");
   bytes[RangeOfWeaponOne] = 5;
+  std::string tail = std::to_string(byteAt(mod / "OBBR", NameOfWeaponOne + 12));
+  bytes[NameOfWeaponOne + 12] = 'q';
   writeText(mod / "OBBR", bytes);
   PlainRunResult run = runTool({"compare", game.game().string(), mod.string()});
   EXPECT_EQ(run.status, ExitStatus::exited(1));
@@ -251,7 +253,11 @@ TEST(WeaponTableHonestCompare, SaysWhereAGamesFilesDisagree) {
   EXPECT_EQ(run.err, "weapon-table: " + mod.string() +
                          ": its nation files disagree in 1 field:\nweapon-table: " + mod.string() +
                          ": weapon 1 \"57mm Gun\", range: OBPZ 41, OBBR 5, OBMA 41, OBJA 41, "
-                         "OBUS 41; apart from the majority: OBBR\n");
+                         "OBUS 41; apart from the majority: OBBR\nweapon-table: table byte 27: "
+                         "OBBR " +
+                         tail +
+                         " -> 113; the other files unchanged; no patch carries "
+                         "it\n");
 }
 
 TEST(WeaponTableTwoMods, SkipConflictsWritesTheRestAndNamesWhatItSkipped) {
