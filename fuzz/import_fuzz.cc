@@ -2,8 +2,8 @@
 // The first byte picks the form of the rest:
 //   0: the text itself, read as import reads a file: nothing may crash, and every weapon that
 //      passes the check is one the nation files can hold;
-//   1: a whole weapon table built from the bytes, dumped as CSV or JSON (or as a compare patch)
-//      and read back: it must come back exactly;
+//   1: a whole weapon table built from the bytes, dumped as CSV or JSON (or as a compare patch,
+//      with raw byte changes) and read back: it must come back exactly;
 //   2: a plain CSV sheet of numbers built from the bytes: which rows pass, and with what
 //      values, must agree with a model of the number rules written here on its own.
 
@@ -80,15 +80,34 @@ void checkRoundTrip(ByteReader& input) {
   }
   table::WeaponTable base = tableFrom(input);
   std::vector<table::FieldDelta> deltas = table::compareTables(base, weapons);
-  std::string patch = form == 2 ? table::patchCsv(deltas) : table::patchJson(deltas);
+  std::vector<table::ByteDelta> bytes;
+  for (int offset = input.byte(); offset < 7000 && input.byte() % 4 != 0;
+       offset += 1 + input.byte() * 7) {
+    bytes.push_back({offset, input.byte(), input.byte()});
+  }
+  std::string patch = form == 2 ? table::patchCsv(deltas, bytes) : table::patchJson(deltas, bytes);
   table::CheckedRows checked = readBack(patch);
   require(checked.errors.empty(), "a patch reads back without faults");
   require(applied(base, checked) == weapons, "a patch turns the base into the mod");
+  require(checked.bytes.size() == bytes.size(), "every byte change reads back");
+  for (std::size_t index = 0; index < bytes.size(); ++index) {
+    const table::ByteUpdate& update = checked.bytes[index];
+    require(update.offset == bytes[index].offset && update.value == bytes[index].after &&
+                update.old == bytes[index].before,
+            "a byte change reads back as it was written");
+  }
 }
 
-// The model of a number cell: digits with an optional minus, optionally a point and zeros.
-std::optional<long long> modelNumber(const std::string& text) {
+// The model of a number cell: digits with an optional minus, optionally a point and zeros; in a
+// file separated by ';' or tabs, one to three digits, a point and three digits are ambiguous.
+std::optional<long long> modelNumber(const std::string& text, char separator) {
   std::size_t at = text.starts_with('-') ? 1 : 0, digits = 0;
+  std::size_t point = text.find('.');
+  if (separator != ',' && point != std::string::npos && point > at && point - at <= 3 &&
+      text.size() == point + 4 && text.find_first_not_of("0123456789", at) == point &&
+      text.find_first_not_of("0123456789", point + 1) == std::string::npos) {
+    return std::nullopt;
+  }
   long long value = 0;
   for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
     if (digits < 12) value = value * 10 + (text[at] - '0');
@@ -118,7 +137,8 @@ void checkNumberSheet(ByteReader& input) {
       }
     }
     sheet += cells[0] + separator + cells[1] + "\n";
-    std::optional<long long> number = modelNumber(cells[0]), range = modelNumber(cells[1]);
+    std::optional<long long> number = modelNumber(cells[0], separator),
+                             range = modelNumber(cells[1], separator);
     bool good = number && *number >= 1 && *number <= 245 && seen.insert(*number).second && range &&
                 *range >= 0 && *range <= 255;
     anyFault = anyFault || !good;

@@ -16,6 +16,8 @@
 #include "platform/utf8_path.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
+#include "table/merge_driver.h"
+#include "table/share_options.h"
 
 namespace table {
 
@@ -28,11 +30,13 @@ constexpr const char* ExitStatuses =
     "     import: the file has errors, or its old values are not what the files hold;\n"
     "     import, sync: a nation file cannot be opened for writing;\n"
     "     demo: a nation file is already there, or one cannot be made;\n"
+    "     sync --majority: a field has no majority;\n"
     "     in all these cases nothing was written;\n"
+    "     import --skip-conflicts: fields were skipped (the others were written);\n"
     "     any run that wrote no file: its output could not be written\n"
-    "  2  a wrong command line, a nation file that cannot be read, a change that a file\n"
-    "     did not take, or (import, sync, demo) a report that could not be written after\n"
-    "     the files were";
+    "  2  a wrong command line, a nation file that cannot be read, memory that ran out,\n"
+    "     a change that a file did not take, or (import, sync, demo) a report that could\n"
+    "     not be written after the files were";
 
 // Each subcommand's help points to the exit statuses, which the tool's own help lists once.
 constexpr const char* ExitStatusesNamed = "Exit status: see weapon-table --help.";
@@ -50,14 +54,17 @@ constexpr const char* DiffDetails =
 
 constexpr const char* CompareDetails =
     "Prints every field of weapons 1 to 245 in which the nation file (OBPZ, or the one --file\n"
-    "names) of MOD differs from that of BASE. As csv or json the output is a patch that import\n"
-    "applies: each changed field with its new value and, as old.FIELD, its value in BASE.\n";
+    "names) of MOD differs from that of BASE, then every other byte of the table that differs,\n"
+    "and says where the five files of either game disagree. As csv or json the output is a\n"
+    "patch that import applies: each changed field with its new value and, as old.FIELD, its\n"
+    "value in BASE; with --bytes also the other bytes, as offset, byte and old.byte.\n";
 
 constexpr const char* SyncDetails =
     "Writes the value the source file holds into the other files, for every field of weapons\n"
     "1 to 245 in which one of them holds another, and prints each change. No byte outside\n"
-    "those fields is touched; missing files are left out with a note. The nation files are\n"
-    "locked while they are changed: a second run waits for the first.\n";
+    "those fields is touched; missing files are left out with a note. Where the source alone\n"
+    "holds a value, a warning says so; --majority takes each field from most of the files\n"
+    "instead. The nation files are locked while they are changed: a second run waits.\n";
 
 constexpr const char* ImportDetails =
     "FILE is a table as dump or compare writes it, '-' for standard input, at most 16 MB:\n"
@@ -96,6 +103,7 @@ struct Subcommands {
   CLI::App* sync;
   CLI::App* import;
   CLI::App* demo;
+  CLI::App* mergeDriver = nullptr;
 };
 
 // A path or name from outside shown in a message, as the editor shows such text.
@@ -120,22 +128,25 @@ void addFileOption(CLI::App& command, Request& request) {
 }
 
 void addDump(CLI::App& dump, Request& request) {
-  dump.add_option("--format", request.format, "csv (the default) or json")
-      ->check(CLI::IsMember({"csv", "json"}));
+  dump.add_option("--format", request.format, "csv (the default), json or markdown")
+      ->check(CLI::IsMember({"csv", "json", "markdown"}));
   addFileOption(dump, request);
   dump.add_option("DIR", request.directory,
-                  "the game directory (default: the current one), or a nation file to read");
+                  "the game directory (default: the current one), a nation file to read, or - "
+                  "for one on standard input");
 }
 
 void addDiff(CLI::App& diff, Request& request) {
-  diff.add_option("--format", request.format, "text (the default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  diff.add_option("--format", request.format, "text (the default), csv, json or markdown")
+      ->check(CLI::IsMember({"text", "csv", "json", "markdown"}));
   addDirectory(diff, request);
 }
 
 void addCompare(CLI::App& compare, Request& request) {
-  compare.add_option("--format", request.format, "text (the default), or a patch as csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  compare
+      .add_option("--format", request.format,
+                  "text (the default), a patch as csv or json, or markdown")
+      ->check(CLI::IsMember({"text", "csv", "json", "markdown"}));
   addFileOption(compare, request);
   compare.add_option("BASE", request.base, "the game directory as it was")->required();
   compare.add_option("MOD", request.mod, "the game directory as the mod has it")->required();
@@ -226,6 +237,8 @@ constexpr std::size_t ImportLimit = 16 * 1024 * 1024;
 // Reads at most ImportLimit + 1 bytes, so that a larger input is known as such.
 bool readBounded(int fd, std::string& text) {
   char buffer[65536];
+  // The whole limit at once: a text grown a piece at a time would take up to twice its size.
+  text.reserve(ImportLimit + sizeof buffer);
   while (text.size() <= ImportLimit) {
     ssize_t count = read(fd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
@@ -287,6 +300,7 @@ int runDemo(const std::string& directory, std::ostream& out, std::ostream& err) 
 
 ReportFormat reportFormat(const std::string& name) {
   if (name == "json") return ReportFormat::Json;
+  if (name == "markdown") return ReportFormat::Markdown;
   return name == "csv" ? ReportFormat::Csv : ReportFormat::Text;
 }
 
@@ -318,36 +332,44 @@ bool compareDirectories(const Request& request, std::ostream& err) {
 }
 
 // Runs the subcommand that was given on the files of the game directory.
-int runOnDirectory(const Subcommands& commands, const Request& request, std::ostream& out,
-                   std::ostream& err, bool& wrote) {
+int runOnDirectory(const Subcommands& commands, const Request& request, const ShareOptions& share,
+                   std::ostream& out, std::ostream& err, bool& wrote) {
   std::optional<std::string> importText;
   int readStatus = ExitSuccess;
   if (*commands.import && !(importText = readImportFile(request.importFile, readStatus, err))) {
     return readStatus;
   }
-  auto format = request.format == "json" ? TableFormat::Json : TableFormat::Csv;
+  auto format = request.format == "json"       ? TableFormat::Json
+                : request.format == "markdown" ? TableFormat::Markdown
+                                               : TableFormat::Csv;
   if (*commands.compare) {
     if (!compareDirectories(request, err)) return ExitFailure;
-    return runCompare({request.base, request.mod, request.file}, reportFormat(request.format), out,
-                      err);
+    return runCompare({request.base, request.mod, request.file, share.bytes},
+                      reportFormat(request.format), out, err);
   }
-  if (*commands.dump && namesAFile(request.directory)) {
+  TableSelection selection = selectionOf(share.weapons, share.fields);
+  if (!selection.error.empty()) {
+    err << "weapon-table: " << selection.error << '\n';
+    return ExitFailure;
+  }
+  if (*commands.dump && (request.directory == "-" || namesAFile(request.directory))) {
     if (commands.dump->count("--file") > 0) {
       err << "weapon-table: --file applies only to a game directory, and "
           << shown(request.directory) << " is a file\n";
       return ExitFailure;
     }
-    return runDump(request.directory, format, out, err);
+    return runDump(request.directory, format, out, err, selection);
   }
   if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  WriteOptions writing{request.dryRun, &files, request.force, &wrote};
-  if (*commands.dump) return runDump(request.file, format, out, err);
+  WriteOptions writing{request.dryRun, &files,         request.force,
+                       &wrote,         share.majority, share.skipConflicts};
+  if (*commands.dump) return runDump(request.file, format, out, err, selection);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
-  ImportSource source{name, std::move(*importText), separatorOf(request.separator)};
-  return runImport(source, writing, out, err);
+  ImportSource source{name, std::move(*importText), separatorOf(request.separator), share.ignored};
+  return runImport(std::move(source), writing, out, err);
 }
 
 }  // namespace
@@ -367,6 +389,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   app.footer(ExitStatuses);
   app.failure_message(failureMessage);
   Subcommands commands = addSubcommands(app, request);
+  ShareOptions share;
+  commands.mergeDriver = addMergeDriver(app, share);
+  addDumpSelection(*commands.dump, share);
+  addSyncMajority(*commands.sync, share);
+  addImportChoices(*commands.import, share);
+  addCompareBytes(*commands.compare, share);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -375,8 +403,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
     return app.exit(error, out, err) == 0 ? ExitSuccess : ExitFailure;
   }
   bool wrote = false;
-  int status = *commands.demo ? runDemo(request.demoDirectory, out, err)
-                              : runOnDirectory(commands, request, out, err, wrote);
+  int status = *commands.demo          ? runDemo(request.demoDirectory, out, err)
+               : *commands.mergeDriver ? runMergeDriver(share.mergeFiles, share.mergePath, err)
+                                       : runOnDirectory(commands, request, share, out, err, wrote);
   if (written != nullptr) {
     *written = *commands.demo && status == ExitSuccess ? "the demo files were written"
                : wrote                                 ? "the changes were written"

@@ -49,8 +49,10 @@ TEST(CommandLine, AWrongCommandLineIsNamedWithItsHelpAndEndsWithStatus2) {
       {{"dump", "a", "b"}, "unexpected argument 'b'", "dump"},
       {{"dump", "--format", "csv", "--format", "json"}, "--format is given more than once", "dump"},
       {{"dump", "--file"}, "--file needs a value", "dump"},
-      {{"dump", "--format", "xml"}, "--format: xml is not one of csv, json", "dump"},
-      {{"diff", "--format", "yaml"}, "--format: yaml is not one of text, csv, json", "diff"},
+      {{"dump", "--format", "xml"}, "--format: xml is not one of csv, json, markdown", "dump"},
+      {{"diff", "--format", "yaml"},
+       "--format: yaml is not one of text, csv, json, markdown",
+       "diff"},
       {{"dump", "--file", "OBXX"},
        "--file: OBXX is not one of OBPZ, OBBR, OBMA, OBJA, OBUS",
        "dump"},
@@ -124,7 +126,8 @@ TEST(CommandLine, EachSubcommandRunsOnTheDirectoryItIsGiven) {
   const std::string directory = game.directory.path().string();
   EXPECT_EQ(run({"diff", directory}).status, ExitDifferent);
   EXPECT_EQ(run({"diff", "--format", "csv"}).status, ExitDifferent);
-  EXPECT_EQ(run({"compare", directory, directory}).status, ExitSuccess);
+  // The game's own files disagree, which compare tells even of a game compared with itself.
+  EXPECT_EQ(run({"compare", directory, directory}).status, ExitDifferent);
   ToolRun dryRun = run({"sync", "--dry-run", "--from", "obbr", directory});
   EXPECT_EQ(dryRun.status, ExitSuccess);
   EXPECT_NE(dryRun.out.find("weapon 12, range"), std::string::npos) << dryRun.out;

@@ -2,8 +2,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/nation_file.h"
+#include "table/selection.h"
 #include "table/table_rows.h"
 
 // The subcommands of weapon-table on the nation files of the working directory. Each writes
@@ -21,12 +23,15 @@ inline constexpr int ExitInvalid = 1;
 inline constexpr int ExitRefused = 1;
 inline constexpr int ExitFailure = 2;
 
-// How diff and compare print what they find: lines for people, or CSV or JSON for programs.
-enum class ReportFormat { Text, Csv, Json };
+// How diff and compare print what they find: lines for people, CSV or JSON for programs, or
+// Markdown tables for a forum post.
+enum class ReportFormat { Text, Csv, Json, Markdown };
 
-// dump: the weapon table of one nation file (a name of NationFileNames, or the path of any
-// file) as CSV or JSON.
-int runDump(const std::string& file, TableFormat format, std::ostream& out, std::ostream& err);
+// dump: the chosen weapons and fields (all when none are chosen) of the weapon table of one
+// nation file (a name of NationFileNames, the path of any file, or "-" for standard input) as
+// CSV, JSON or Markdown.
+int runDump(const std::string& file, TableFormat format, std::ostream& out, std::ostream& err,
+            const TableSelection& selection = {});
 
 // diff: prints the missing files and every difference between the files there. ExitSuccess
 // when all five are there and agree, ExitDifferent otherwise, ExitFailure when a file cannot be
@@ -38,11 +43,14 @@ struct CompareRequest {
   std::string base;
   std::string mod;
   std::string file = "OBPZ";
+  bool bytes = false;  // put the table's bytes outside the fields into the patch as well
 };
 
-// compare: prints every field in which the mod's table differs from the base's, as lines or as
-// a patch. ExitSuccess when they agree, ExitDifferent when they differ, ExitFailure when either
-// file cannot be read.
+// compare: prints every field in which the mod's table differs from the base's, and every byte
+// of the table outside the fields that differs, as lines or as a patch (which holds those bytes
+// only when asked). Tells on `err` where the five files of either game disagree, and a patch's
+// bytes left out. ExitSuccess when the tables agree in every byte and each game's files agree,
+// ExitDifferent otherwise, ExitFailure when a file cannot be read.
 int runCompare(const CompareRequest& request, ReportFormat format, std::ostream& out,
                std::ostream& err);
 
@@ -52,6 +60,8 @@ struct WriteOptions {
   platform::NationFileAccess* files;  // the file operations the changes are written with
   bool force = false;                 // import: write even where an old value does not match
   bool* wrote = nullptr;              // when set: made true once a change has been written
+  bool majority = false;              // sync: take each field from what most files hold
+  bool skipConflicts = false;         // import: leave out the fields whose old value differs
 };
 
 // sync: gives the other files the fields of the source file (a name of NationFileNames),
@@ -63,14 +73,15 @@ int runSync(const std::string& source, const WriteOptions& options, std::ostream
 struct ImportSource {
   std::string name;
   std::string text;
-  char separator = '\0';  // the CSV separator; '\0' to find it from the header line
+  char separator = '\0';                  // the CSV separator; '\0' to find it from the header line
+  std::vector<std::string> ignored = {};  // columns or keys to pass over
 };
 
 // import: checks the whole file, then writes the fields that differ into every file there,
 // printing each change. Nothing is written when any row fails the check, or (unless forced) a
 // field does not hold the old value the file gives for it (ExitInvalid), or a nation file that
 // is there cannot be opened for writing (ExitRefused).
-int runImport(const ImportSource& source, const WriteOptions& options, std::ostream& out,
+int runImport(ImportSource source, const WriteOptions& options, std::ostream& out,
               std::ostream& err);
 
 }  // namespace table

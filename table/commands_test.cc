@@ -88,8 +88,9 @@ TEST(DiffCommand, EndsByWhetherTheFilesAgree) {
   std::string range = rangeOf(12);
   CommandRun differing = diff();
   EXPECT_EQ(differing.status, ExitDifferent);
-  EXPECT_EQ(differing.out, "weapon 12, range: OBPZ " + range + ", OBBR 95, OBMA " + range +
-                               ", OBJA " + range + ", OBUS " + range + "\n");
+  EXPECT_EQ(differing.out, "weapon 12 \"" + demoWeaponName(12) + "\", range: OBPZ " + range +
+                               ", OBBR 95, OBMA " + range + ", OBJA " + range + ", OBUS " + range +
+                               "; apart from the majority: OBBR\n");
   EXPECT_EQ(differing.err, "");
 }
 
@@ -101,7 +102,7 @@ TEST(DiffCommand, NamesMissingFilesAndComparesTheRest) {
   EXPECT_EQ(agreeing.status, ExitDifferent);
   EXPECT_EQ(agreeing.out, "OBMA: missing\nOBUS: missing\n");
   game.change(2, 1, std::uint8_t{0}, {"OBJA"});
-  EXPECT_NE(diff().out.find("\nweapon 2, projectileSize: OBPZ "), std::string::npos);
+  EXPECT_NE(diff().out.find("\", projectileSize: OBPZ "), std::string::npos);
   for (const char* name : {"OBPZ", "OBBR", "OBJA"}) game.remove(name);
   CommandRun none = diff();
   EXPECT_EQ(none.status, ExitFailure);
@@ -142,10 +143,14 @@ TEST(SyncCommand, TakesTheFieldsOfTheNamedFile) {
   TableGame game;
   game.remove("OBMA");
   game.change(12, 6, std::uint8_t{95}, {"OBBR"});
+  std::string range = rangeOf(12);
   FileAccessSpy files;
   CommandRun run = sync("OBBR", files);
   EXPECT_EQ(run.status, ExitSuccess);
-  EXPECT_EQ(run.err, "weapon-table: OBMA is missing; left out\n");
+  EXPECT_EQ(run.err,
+            "weapon-table: OBMA is missing; left out\nweapon-table: warning: weapon 12 \"" +
+                demoWeaponName(12) + "\", range: OBBR alone holds 95, every other file " + range +
+                "\n");
   game.expect(12, 6, std::uint8_t{95});
   EXPECT_EQ(game.differences(), "");
 }
@@ -173,7 +178,7 @@ TEST(ImportCommand, ADumpImportedWritesNothing) {
     FileAccessSpy files;
     CommandRun run = import(table, files);
     EXPECT_EQ(run.status, ExitSuccess);
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, "Nothing needed changing: the nation files hold these values already\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(files.writes, 0);
   }
@@ -330,7 +335,7 @@ TEST(CompareCommand, ListsWhatTheModChangedOrGivesItAsAPatch) {
             ExitSuccess);
   std::ostringstream text, csv, err;
   EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Text, text, err), ExitDifferent);
-  EXPECT_EQ(text.str(), "weapon 12, range: " + range + " -> 0\n");
+  EXPECT_EQ(text.str(), "weapon 12 \"" + demoWeaponName(12) + "\", range: " + range + " -> 0\n");
   EXPECT_EQ(runCompare({"mod", ".", "OBPZ"}, ReportFormat::Csv, csv, err), ExitDifferent);
   EXPECT_EQ(csv.str(), "number,range,old.range\n12,0," + range + "\n");
   std::ostringstream missing;

@@ -2,6 +2,8 @@
 
 #include "table/csv.h"
 #include "table/json_text.h"
+#include "table/markdown.h"
+#include "table/weapon_label.h"
 
 namespace table {
 
@@ -25,22 +27,27 @@ std::vector<FieldDelta> compareTables(const WeaponTable& base, const WeaponTable
     for (int field = 0; field < data::FieldCount; ++field) {
       FieldValue before = fieldValue(base[weapon - 1], field);
       FieldValue after = fieldValue(mod[weapon - 1], field);
-      if (before != after) deltas.push_back({weapon, field, before, after});
+      if (before != after) deltas.push_back({weapon, field, before, after, base[weapon - 1].name});
     }
   }
   return deltas;
 }
 
 std::string deltaLine(const FieldDelta& delta) {
-  return fieldLabel(delta.weapon, delta.field) + ": " + shownValue(delta.before) + " -> " +
-         shownValue(delta.after);
+  return namedLabel(delta.weapon, delta.field, delta.name) + ": " + shownValue(delta.before) +
+         " -> " + shownValue(delta.after);
+}
+
+std::string byteDeltaLine(const ByteDelta& delta) {
+  return "table byte " + std::to_string(delta.offset) + ": " + std::to_string(delta.before) +
+         " -> " + std::to_string(delta.after);
 }
 
 std::string oldKey(int field) {
   return "old." + std::string(data::WeaponFields[field].name);
 }
 
-std::string patchCsv(const std::vector<FieldDelta>& deltas) {
+std::string patchCsv(const std::vector<FieldDelta>& deltas, const std::vector<ByteDelta>& bytes) {
   std::array<bool, data::FieldCount> used{};
   for (const FieldDelta& delta : deltas) used[delta.field] = true;
   std::vector<std::string> header = {"number"};
@@ -49,6 +56,7 @@ std::string patchCsv(const std::vector<FieldDelta>& deltas) {
     header.emplace_back(data::WeaponFields[field].name);
     header.push_back(oldKey(field));
   }
+  if (!bytes.empty()) header.insert(header.end(), {OffsetKey, ByteKey, OldByteKey});
   std::string text = csvRecord(header);
   for (const std::vector<FieldDelta>& weapon : byWeapon(deltas)) {
     std::vector<std::string> record(header.size());
@@ -64,10 +72,16 @@ std::string patchCsv(const std::vector<FieldDelta>& deltas) {
     }
     text += csvRecord(record, quoted);
   }
+  for (const ByteDelta& delta : bytes) {
+    std::vector<std::string> record(header.size() - 3);
+    record.insert(record.end(), {std::to_string(delta.offset), std::to_string(delta.after),
+                                 std::to_string(delta.before)});
+    text += csvRecord(record);
+  }
   return text;
 }
 
-std::string patchJson(const std::vector<FieldDelta>& deltas) {
+std::string patchJson(const std::vector<FieldDelta>& deltas, const std::vector<ByteDelta>& bytes) {
   std::vector<nlohmann::ordered_json> objects;
   for (const std::vector<FieldDelta>& weapon : byWeapon(deltas)) {
     nlohmann::ordered_json& object = objects.emplace_back();
@@ -77,7 +91,31 @@ std::string patchJson(const std::vector<FieldDelta>& deltas) {
       object[oldKey(delta.field)] = jsonValue(delta.before);
     }
   }
+  for (const ByteDelta& delta : bytes) {
+    nlohmann::ordered_json& object = objects.emplace_back();
+    object[OffsetKey] = delta.offset;
+    object[ByteKey] = delta.after;
+    object[OldByteKey] = delta.before;
+  }
   return jsonList(objects);
+}
+
+std::string patchMarkdown(const std::vector<FieldDelta>& deltas,
+                          const std::vector<ByteDelta>& bytes) {
+  std::vector<std::vector<std::string>> rows;
+  for (const FieldDelta& delta : deltas) {
+    rows.push_back({std::to_string(delta.weapon), cellText(delta.name),
+                    std::string(data::WeaponFields[delta.field].name), cellText(delta.before),
+                    cellText(delta.after)});
+  }
+  std::string text = markdownTable({"number", "weapon", "field", "base", "mod"}, rows);
+  if (bytes.empty()) return text;
+  rows.clear();
+  for (const ByteDelta& delta : bytes) {
+    rows.push_back(
+        {std::to_string(delta.offset), std::to_string(delta.before), std::to_string(delta.after)});
+  }
+  return text + "\n" + markdownTable({"table byte", "base", "mod"}, rows);
 }
 
 }  // namespace table

@@ -7,7 +7,8 @@ namespace {
 // Reads a text record by record, field by field, keeping the line it has reached.
 class CsvParser {
  public:
-  CsvParser(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  CsvParser(std::string_view text, char separator, bool quoting)
+      : text_(text), separator_(separator), quoting_(quoting) {}
 
   CsvRead parse() {
     while (result_.error.empty() && at_ < text_.size()) parseRecord();
@@ -20,7 +21,7 @@ class CsvParser {
     std::size_t blanks = 0;  // empty unquoted fields not yet kept: they may end the record
     do {
       ++record.width;
-      bool quoted = peek() == '"';
+      bool quoted = quoting_ && peek() == '"';
       std::string field = quoted ? quotedField() : plainField();
       if (!quoted && field.empty()) {
         ++blanks;
@@ -76,9 +77,12 @@ class CsvParser {
   std::string plainField() {
     std::size_t start = at_;
     while (at_ < text_.size() && peek() != separator_ && peek() != '\n' && peek() != '\r') {
-      if (peek() == '"') return fail("a quote inside a field that does not begin with one");
+      if (quoting_ && peek() == '"') {
+        return fail("a quote inside a field that does not begin with one");
+      }
       ++at_;
     }
+    if (at_ - start > CsvFieldSizeLimit) return tooLong();
     std::string field(text_.substr(start, at_ - start));
     if (peek() == '\r' && text_.substr(at_, 2) != "\r\n") {
       return fail("a carriage return outside quotes");
@@ -90,6 +94,9 @@ class CsvParser {
   std::string quotedField() {
     int opened = line_;
     std::string field;
+    std::size_t end = closingQuote();
+    if (end - at_ > CsvFieldSizeLimit + 1) return tooLong();
+    field.reserve(end - at_);
     for (++at_; at_ < text_.size(); ++at_) {
       if (peek() == '"' && text_.substr(at_, 2) != "\"\"") {
         ++at_;
@@ -103,6 +110,23 @@ class CsvParser {
     return fail("a quoted field that is never closed");
   }
 
+  // Where the quoted field at the current place ends: its closing quote, or the end of the text.
+  std::size_t closingQuote() const {
+    std::size_t at = at_ + 1;
+    while (at < text_.size()) {
+      std::size_t quote = text_.find('"', at);
+      if (quote == std::string_view::npos || quote + 1 >= text_.size()) return text_.size();
+      if (text_[quote + 1] != '"') return quote;
+      at = quote + 2;
+    }
+    return text_.size();
+  }
+
+  std::string tooLong() {
+    return fail("a field of more than " + std::to_string(CsvFieldSizeLimit) +
+                " bytes; no weapon table holds one");
+  }
+
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
 
   // Records the fault and stops the reading; gives an empty field for the caller to return.
@@ -114,6 +138,7 @@ class CsvParser {
 
   std::string_view text_;
   char separator_;
+  bool quoting_;
   std::size_t at_ = 0;
   int line_ = 1;
   CsvRead result_;
@@ -146,8 +171,8 @@ std::string csvRecord(const std::vector<std::string>& fields, const std::vector<
   return record + '\n';
 }
 
-CsvRead parseCsv(std::string_view text, char separator) {
-  return CsvParser(text, separator).parse();
+CsvRead parseCsv(std::string_view text, char separator, bool quoting) {
+  return CsvParser(text, separator, quoting).parse();
 }
 
 }  // namespace table

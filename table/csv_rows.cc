@@ -4,54 +4,50 @@
 
 #include "data/weapon_field.h"
 #include "table/csv.h"
+#include "table/row_keys.h"
+#include "table/spreadsheet_cells.h"
 #include "table/weapon_name.h"
 
 namespace table {
 
 namespace {
 
-// Where a column name stands among the known ones: 0 for "number", then the fields, then
-// old.FIELD for each field; -1 for any other name.
-int columnIndex(const std::string& name) {
-  if (name == "number") return 0;
-  for (int field = 0; field < data::FieldCount; ++field) {
-    if (data::WeaponFields[field].name == name) return 1 + field;
-    if (name.starts_with("old.") && data::WeaponFields[field].name == name.substr(4)) {
-      return 1 + data::FieldCount + field;
-    }
-  }
-  return -1;
-}
-
 bool isNameColumn(const std::string& name) {
-  int column = columnIndex(name);
-  return column == 1 || column == 1 + data::FieldCount;
+  int column = keyIndex(name);
+  return column == FirstFieldKey || column == FirstOldKey;
 }
 
 // The faults of a header record, each naming the line and the column.
-std::vector<std::string> headerFaults(const CsvRecord& header) {
+std::vector<std::string> headerFaults(const CsvRecord& header,
+                                      const std::vector<std::string>& ignored) {
   std::vector<std::string> faults;
   std::string line = "line " + std::to_string(header.line) + ": ";
-  std::vector<bool> seen(1 + 2 * data::FieldCount);
+  std::vector<bool> seen(KeyCount);
+  bool unknown = false;
   for (std::size_t index = 0; index < header.fields.size(); ++index) {
     const std::string& name = header.fields[index];
-    int column = columnIndex(name);
+    int column = keyIndex(name);
+    if (ignoredKey(name, ignored)) continue;
     if (name.empty()) {
       faults.push_back(line + "column " + std::to_string(index + 1) + " has no name");
     } else if (column < 0) {
       faults.push_back(line + "unknown column " + quotedText(name, 40));
+      unknown = true;
     } else if (seen[column]) {
       faults.push_back(line + "column " + name + " appears twice");
     } else {
       seen[column] = true;
     }
   }
-  if (!seen[0]) faults.push_back(line + "no column number");
+  if (!seen[NumberKey]) faults.push_back(line + "no column number");
+  if (unknown) {
+    faults.push_back(line + knownColumnsNote());
+  }
   return faults;
 }
 
 // A record as a row, its fields named by the header; blank fields are left out.
-TableRow rowOf(const CsvRecord& record, const CsvRecord& header, char separator) {
+TableRow rowOf(CsvRecord& record, const CsvRecord& header, const CellRules& rules) {
   TableRow row{record.line, {}, ""};
   // A row may have empty cells beyond the named columns (a spreadsheet's empty columns), but
   // one with fewer cells than the header has names is cut short.
@@ -63,15 +59,13 @@ TableRow rowOf(const CsvRecord& record, const CsvRecord& header, char separator)
     return row;
   }
   for (std::size_t index = 0; index < record.fields.size(); ++index) {
-    // Quotes are CSV's syntax: only in a name column do they tell an empty text from a blank.
-    // A decimal comma belongs to files separated by ';' or tabs: "95,0" in a comma-separated
-    // file stays a text, and is refused where a number belongs.
-    bool commaText = separator == ',' && record.fields[index].find(',') != std::string::npos;
-    bool quoted = index < record.quoted.size() && record.quoted[index] &&
-                  (isNameColumn(header.fields[index]) || commaText);
-    if (record.fields[index].empty() && !quoted) continue;
-    RowCell::Kind kind = quoted ? RowCell::Kind::Text : RowCell::Kind::Bare;
-    row.cells.push_back({header.fields[index], {kind, record.fields[index]}});
+    const std::string& column = header.fields[index];
+    if (ignoredKey(column, rules.ignored)) continue;
+    bool quoted = index < record.quoted.size() && record.quoted[index];
+    std::optional<RowCell> cell =
+        cellOf(std::move(record.fields[index]), quoted, isNameColumn(column), rules);
+    if (!cell) continue;
+    row.cells.push_back({column, std::move(*cell)});
   }
   return row;
 }
@@ -85,17 +79,33 @@ char separatorOf(std::string_view text) {
   return ',';
 }
 
+// Tab-separated text quotes as CSV does when a field begins with a quote (as spreadsheets write
+// it); otherwise it is taken as jq's @tsv writes it, with backslash escapes and bare quotes.
+bool quotesAsCsv(std::string_view text, char separator) {
+  if (separator != '\t') return true;
+  return text.starts_with('"') || text.find("\t\"") != std::string_view::npos ||
+         text.find("\n\"") != std::string_view::npos;
+}
+
 }  // namespace
 
-RowsRead rowsFromCsv(std::string_view text, char separator) {
+RowsRead rowsFromCsv(std::string_view text, char separator,
+                     const std::vector<std::string>& ignored) {
   if (separator == '\0') separator = separatorOf(text);
-  CsvRead csv = parseCsv(text, separator);
+  bool quoting = quotesAsCsv(text, separator);
+  CsvRead csv = parseCsv(text, separator, quoting);
+  CellRules rules{separator, !quoting, ignored};
   RowsRead read;
+  if (separator == ',' && decimalCommasLikely(csv.records)) {
+    read.hint =
+        "the numbers seem to have decimal commas: if the file is separated by ';', give "
+        "--separator ';'";
+  }
   if (csv.records.empty() && csv.error.empty()) read.errors.push_back("no header line");
-  if (!csv.records.empty()) read.errors = headerFaults(csv.records.front());
+  if (!csv.records.empty()) read.errors = headerFaults(csv.records.front(), ignored);
   bool headerRead = !csv.records.empty() && read.errors.empty();
   for (std::size_t index = 1; headerRead && index < csv.records.size(); ++index) {
-    read.rows.push_back(rowOf(csv.records[index], csv.records.front(), separator));
+    read.rows.push_back(rowOf(csv.records[index], csv.records.front(), rules));
   }
   // Old Mac files end their lines with CR alone; they read as one line that holds CRs.
   bool carriageReturnsOnly =
@@ -106,11 +116,6 @@ RowsRead rowsFromCsv(std::string_view text, char separator) {
         "CRLF line ends";
   }
   if (!csv.error.empty()) read.errors.push_back(csv.error);
-  if (csv.error.empty() && csv.unbroken) {
-    read.errors.push_back("line " + std::to_string(csv.records.back().line) +
-                          ": no line break after the last row, so the file may be cut short; "
-                          "if it is whole, add a line break after the last row");
-  }
   return read;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/table_rows.h"
 
@@ -14,6 +16,7 @@ namespace table {
 // nothing but separators are passed over. Faults: a header with an unknown or repeated column or
 // without "number", the CSV faults of parseCsv; a record with more fields than the header is a
 // row with a fault.
-RowsRead rowsFromCsv(std::string_view text, char separator = '\0');
+RowsRead rowsFromCsv(std::string_view text, char separator = '\0',
+                     const std::vector<std::string>& ignored = {});
 
 }  // namespace table

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "table/row_check.h"
+#include "table/row_keys.h"
 
 namespace table {
 namespace {
@@ -57,24 +58,14 @@ TEST(ImportCsvRows, ReadsWhatSpreadsheetsWrite) {
   }
 }
 
-// A text that ends inside its last row may have been cut short on its way; a row is whole only
-// with its line break.
-TEST(ImportCsvRows, RefusesALastRowWithoutALineBreak) {
-  const std::string cutShort =
-      "line 3: no line break after the last row, so the file may be cut "
-      "short; if it is whole, add a line break after the last row";
-  struct Case {
-    std::string text;
-    std::vector<std::string> errors;
-  };
-  const Case cases[] = {
-      {"number,range\n1,2\n3,4", {cutShort}},
-      {"number,range\r\n1,2\r\n3,\"4\"", {cutShort}},
-      {"number,range\n1,2\n3,4\n", {}},
-      {"number,range\n1,2\n3,4\n,,", {}},  // a closing row of separators is none
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(rowsFromCsv(c.text).errors, c.errors) << c.text;
+// A last row without its line break is read as JSON Lines reads one.
+TEST(ImportCsvRows, TakesALastRowWithoutALineBreak) {
+  for (std::string text : {"number,range\n1,2\n3,4", "number,range\r\n1,2\r\n3,\"4\"",
+                           "number,range\n1,2\n3,4\n", "number,range\n1,2\n3,4\n,,"}) {
+    RowsRead read = rowsFromCsv(text);
+    EXPECT_EQ(read.errors, std::vector<std::string>{}) << text;
+    ASSERT_EQ(read.rows.size(), 2u) << text;
+    EXPECT_EQ(read.rows[1].cells[1].second.text, "4") << text;
   }
 }
 
@@ -143,10 +134,13 @@ TEST(ImportCsvRows, RefusesAHeaderItCannotUse) {
   const Case cases[] = {
       {"", {"no header line"}},
       {"range,accuracy\n1,2\n", {"line 1: no column number"}},
-      {"number,rnage\n1,2\n", {"line 1: unknown column \"rnage\""}},
-      {"number,Range\n", {"line 1: unknown column \"Range\""}},
+      {"number,rnage\n1,2\n",
+       {"line 1: unknown column \"rnage\"", "line 1: " + knownColumnsNote()}},
+      {"number,Range\n", {"line 1: unknown column \"Range\"", "line 1: " + knownColumnsNote()}},
       {"number,range,range\n", {"line 1: column range appears twice"}},
-      {"number,,x\x1B\n", {"line 1: column 2 has no name", "line 1: unknown column \"x\\u001B\""}},
+      {"number,,x\x1B\n",
+       {"line 1: column 2 has no name", "line 1: unknown column \"x\\u001B\"",
+        "line 1: " + knownColumnsNote()}},
       {"number,\"ra\"nge\n",
        {"line 1: expected a separator or the end of the line after a closing "
         "quote"}},

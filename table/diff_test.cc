@@ -29,12 +29,14 @@ TEST(DiffTables, NamesEachFieldOnWhichTheFilesDisagree) {
   EXPECT_EQ(differences[2].weapon, 245);
   std::uint8_t range = (*tables.tables[0])[11].values[5];
   std::string name = "\"Kestrel Lance\"";
-  EXPECT_EQ(differenceLine(differences[0]), "weapon 3, weaponName: OBPZ \"Geschütz\", OBBR " +
-                                                name + ", OBMA \"Geschütz\", OBJA " + name +
-                                                ", OBUS " + name);
-  EXPECT_EQ(differenceLine(differences[1]), "weapon 12, range: OBPZ " + std::to_string(range) +
-                                                ", OBBR 95, OBMA " + std::to_string(range) +
-                                                ", OBJA " + std::to_string(range) + ", OBUS 91");
+  EXPECT_EQ(differenceLine(differences[0]), "weapon 3 " + name +
+                                                ", weaponName: OBPZ \"Geschütz\", OBBR " + name +
+                                                ", OBMA \"Geschütz\", OBJA " + name + ", OBUS " +
+                                                name + "; apart from the majority: OBPZ OBMA");
+  EXPECT_EQ(differenceLine(differences[1]),
+            "weapon 12 \"" + demoWeaponName(12) + "\", range: OBPZ " + std::to_string(range) +
+                ", OBBR 95, OBMA " + std::to_string(range) + ", OBJA " + std::to_string(range) +
+                ", OBUS 91; apart from the majority: OBBR OBUS");
 }
 
 TEST(DiffTables, ComparesNamesUpToTheirZeroByteOnly) {
@@ -58,8 +60,10 @@ TEST(DiffTables, ComparesTheFilesThatAreThere) {
   EXPECT_EQ(tables.missing, std::vector<std::string>{"OBMA"});
   std::vector<Difference> differences = findDifferences(tables);
   ASSERT_EQ(differences.size(), 1u);
-  EXPECT_EQ(differenceLine(differences[0]),
-            "weapon 1, projectileSize: OBPZ 7, OBBR 8, OBJA 8, OBUS 8");
+  EXPECT_EQ(
+      differenceLine(differences[0]),
+      "weapon 1 \"" + demoWeaponName(1) +
+          "\", projectileSize: OBPZ 7, OBBR 8, OBJA 8, OBUS 8; apart from the majority: OBPZ");
 }
 
 }  // namespace

@@ -2,57 +2,86 @@
 
 #include "table/csv.h"
 #include "table/json_text.h"
+#include "table/markdown.h"
 #include "table/weapon_name.h"
 
 namespace table {
 
 namespace {
 
-std::vector<std::string> headerFields() {
+std::vector<std::string> headerFields(const TableSelection& selection) {
   std::vector<std::string> fields = {"number"};
-  for (const data::WeaponField& field : data::WeaponFields) fields.emplace_back(field.name);
+  for (int field : selection.fields) fields.emplace_back(data::WeaponFields[field].name);
   return fields;
 }
 
-std::vector<std::string> csvFields(int number, const WeaponRecord& weapon) {
-  std::vector<std::string> fields = {std::to_string(number), nameAsUtf8(weapon.name)};
-  for (std::uint8_t value : weapon.values) fields.push_back(std::to_string(value));
+std::vector<std::string> cells(int number, const WeaponRecord& weapon,
+                               const TableSelection& selection) {
+  std::vector<std::string> fields = {std::to_string(number)};
+  for (int field : selection.fields) fields.push_back(cellText(fieldValue(weapon, field)));
   return fields;
 }
 
 // Keys in the order of the fields rather than sorted, so that the file reads like the screen.
 // Names are always valid UTF-8 here; replacing would only guard against a broken table.
-nlohmann::ordered_json jsonObject(int number, const WeaponRecord& weapon) {
+nlohmann::ordered_json jsonObject(int number, const WeaponRecord& weapon,
+                                  const TableSelection& selection) {
   nlohmann::ordered_json object;
   object["number"] = number;
-  object["weaponName"] = nameAsUtf8(weapon.name);
-  for (int index = 0; index < data::ValueCount; ++index) {
-    object[std::string(data::WeaponFields[index + 1].name)] = weapon.values[index];
+  for (int field : selection.fields) {
+    object[std::string(data::WeaponFields[field].name)] = jsonValue(fieldValue(weapon, field));
   }
   return object;
 }
 
+TableSelection everything() {
+  return selectionOf("", "");
+}
+
 }  // namespace
 
-std::string dumpCsv(const WeaponTable& weapons) {
-  std::string text = csvRecord(headerFields());
-  for (std::size_t index = 0; index < weapons.size(); ++index) {
-    // An empty name is written as "", since a blank cell would leave the name as it is.
-    text += csvRecord(csvFields(static_cast<int>(index) + 1, weapons[index]), {false, true});
+std::string dumpCsv(const WeaponTable& weapons, const TableSelection& selection) {
+  std::string text = csvRecord(headerFields(selection));
+  // An empty name is written as "", since a blank cell would leave the name as it is.
+  std::vector<bool> quoted = {false};
+  for (int field : selection.fields) quoted.push_back(field == 0);
+  for (int number : selection.weapons) {
+    text += csvRecord(cells(number, weapons[number - 1], selection), quoted);
   }
   return text;
 }
 
-std::string dumpJson(const WeaponTable& weapons) {
+std::string dumpJson(const WeaponTable& weapons, const TableSelection& selection) {
   std::vector<nlohmann::ordered_json> objects;
-  for (std::size_t index = 0; index < weapons.size(); ++index) {
-    objects.push_back(jsonObject(static_cast<int>(index) + 1, weapons[index]));
+  for (int number : selection.weapons) {
+    objects.push_back(jsonObject(number, weapons[number - 1], selection));
   }
   return jsonList(objects);
 }
 
+std::string dumpMarkdown(const WeaponTable& weapons, const TableSelection& selection) {
+  std::vector<std::vector<std::string>> rows;
+  for (int number : selection.weapons)
+    rows.push_back(cells(number, weapons[number - 1], selection));
+  return markdownTable(headerFields(selection), rows);
+}
+
+std::string dumpCsv(const WeaponTable& weapons) {
+  return dumpCsv(weapons, everything());
+}
+
+std::string dumpJson(const WeaponTable& weapons) {
+  return dumpJson(weapons, everything());
+}
+
+std::string dumpTable(const WeaponTable& weapons, TableFormat format,
+                      const TableSelection& selection) {
+  if (format == TableFormat::Markdown) return dumpMarkdown(weapons, selection);
+  return format == TableFormat::Json ? dumpJson(weapons, selection) : dumpCsv(weapons, selection);
+}
+
 std::string dumpTable(const WeaponTable& weapons, TableFormat format) {
-  return format == TableFormat::Json ? dumpJson(weapons) : dumpCsv(weapons);
+  return dumpTable(weapons, format, everything());
 }
 
 }  // namespace table

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "table/selection.h"
 #include "table/table_rows.h"
 #include "table/weapon_table.h"
 
@@ -19,5 +20,13 @@ std::string dumpJson(const WeaponTable& weapons);
 
 // The table in the given form.
 std::string dumpTable(const WeaponTable& weapons, TableFormat format);
+
+// The chosen weapons and fields of the table in the given form, the number always first; as
+// Markdown a table for a forum post, with the cells of the CSV.
+std::string dumpTable(const WeaponTable& weapons, TableFormat format,
+                      const TableSelection& selection);
+std::string dumpCsv(const WeaponTable& weapons, const TableSelection& selection);
+std::string dumpJson(const WeaponTable& weapons, const TableSelection& selection);
+std::string dumpMarkdown(const WeaponTable& weapons, const TableSelection& selection);
 
 }  // namespace table

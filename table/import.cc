@@ -29,23 +29,43 @@ std::string conflictOf(const NationTables& tables, const WeaponUpdate& weapon, i
     holders += (holders.empty() ? "" : ", ") + each.file + " holds " + shownValue(each.value);
   }
   if (holders.empty()) return "";
-  return "line " + std::to_string(weapon.line) + ", " + fieldLabel(weapon.number, field) +
-         ": the old value is " + shownValue(old) + ", but " + holders;
+  std::string conflict = "line " + std::to_string(weapon.line) + ", " +
+                         fieldLabel(weapon.number, field) + ": the old value is " +
+                         shownValue(old) + ", but " + holders;
+  if (weapon.fields[field]) conflict += "; the new value is " + shownValue(*weapon.fields[field]);
+  return conflict;
 }
 
 }  // namespace
 
-std::vector<std::string> oldValueConflicts(const NationTables& tables,
-                                           const std::vector<WeaponUpdate>& weapons) {
-  std::vector<std::string> conflicts;
-  for (const WeaponUpdate& weapon : weapons) {
+std::vector<FieldConflict> conflictingFields(const NationTables& tables,
+                                             const std::vector<WeaponUpdate>& weapons) {
+  std::vector<FieldConflict> conflicts;
+  for (std::size_t index = 0; index < weapons.size(); ++index) {
     for (int field = 0; field < data::FieldCount; ++field) {
-      if (!weapon.old[field]) continue;
-      std::string conflict = conflictOf(tables, weapon, field);
-      if (!conflict.empty()) conflicts.push_back(std::move(conflict));
+      if (!weapons[index].old[field]) continue;
+      std::string conflict = conflictOf(tables, weapons[index], field);
+      if (!conflict.empty()) conflicts.push_back({index, field, std::move(conflict)});
     }
   }
   return conflicts;
+}
+
+std::vector<std::string> oldValueConflicts(const NationTables& tables,
+                                           const std::vector<WeaponUpdate>& weapons) {
+  std::vector<std::string> conflicts;
+  for (FieldConflict& each : conflictingFields(tables, weapons)) {
+    conflicts.push_back(std::move(each.text));
+  }
+  return conflicts;
+}
+
+void skipConflicts(std::vector<WeaponUpdate>& weapons,
+                   const std::vector<FieldConflict>& conflicts) {
+  for (const FieldConflict& each : conflicts) {
+    weapons[each.weapon].fields[each.field].reset();
+    weapons[each.weapon].old[each.field].reset();
+  }
 }
 
 }  // namespace table

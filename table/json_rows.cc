@@ -1,6 +1,7 @@
 #include "table/json_rows.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,47 @@ namespace {
 
 using Json = nlohmann::json;
 
-// So many rows cannot all be weapons; reading stops there, so that no input fills the memory.
+// So many rows cannot all be weapons, nor so many keys one weapon; reading stops there, so that
+// no input fills the memory.
 constexpr std::size_t RowLimit = 1000;
+constexpr std::size_t KeyLimit = 64;
+// A weapon's values lie two deep; a text nested far deeper is no weapon table.
+constexpr int DepthLimit = 64;
+// No key or value of a weapon table is near so long; the reader would keep several copies.
+constexpr std::size_t TokenLimit = 65536;
+
+// The line of the first string or other token longer than TokenLimit bytes, or 0 when there is
+// none: found before the reader keeps any of it.
+int lineOfLongToken(std::string_view text) {
+  int line = 1;
+  for (std::size_t at = 0; at < text.size();) {
+    char c = text[at];
+    std::size_t start = at;
+    if (c == '"') {
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\') ++at;
+      }
+      ++at;
+    } else if (c == '\n' || c == ' ' || c == '\t' || c == '\r' || std::strchr("[]{}:,", c)) {
+      line += c == '\n' ? 1 : 0;
+      ++at;
+      continue;
+    } else {
+      while (at < text.size() && !std::strchr("[]{}:,\" \t\r\n", text[at])) ++at;
+    }
+    if (at - start > TokenLimit) return line;
+  }
+  return 0;
+}
+
+// The fault of a text with a token too long, if it has one.
+bool refusedAsLong(std::string_view text, RowsRead& read) {
+  int line = lineOfLongToken(text);
+  if (line == 0) return false;
+  read.errors.push_back("line " + std::to_string(line) + ": a value or key of more than " +
+                        std::to_string(TokenLimit) + " bytes; no weapon table holds one");
+  return true;
+}
 
 // Walks the text for the JSON reader and counts the line breaks it passes. The reader takes one
 // character at a time and none ahead, so when it reports a '{' the count is that brace's line.
@@ -59,6 +99,8 @@ class RowCollector {
   bool number_float(Json::number_float_t, const Json::string_t& text) {
     return value({RowCell::Kind::Other, text});
   }
+  // A copy, not a move: it takes just the text's size, where the reader's buffer has grown by
+  // doubling; and the buffer stays for the next string.
   bool string(Json::string_t& text) { return value({RowCell::Kind::Text, text}); }
   bool binary(Json::binary_t&) { return value({RowCell::Kind::Other, "binary data"}); }
   bool key(Json::string_t& name) {
@@ -78,8 +120,16 @@ class RowCollector {
   bool value(RowCell cell);
   bool open(bool object);
   bool close();
-  void notAWeapon() {
+  bool notAWeapon() {
+    if (!roomForARow()) return false;
     read.rows.push_back({line_, {}, "a weapon must be an object { }", index_++});
+    return true;
+  }
+  bool roomForARow() {
+    if (read.rows.size() < RowLimit) return true;
+    read.errors.push_back(lineText() + ": more than " + std::to_string(RowLimit) +
+                          " weapons; a weapon table has 245");
+    return false;
   }
   std::string lineText() const { return "line " + std::to_string(line_); }
 
@@ -93,31 +143,38 @@ class RowCollector {
 
 bool RowCollector::value(RowCell cell) {
   if (depth_ == 0) read.errors.push_back(lineText() + ": expected a list of weapons in [ ]");
-  if (depth_ == 1) notAWeapon();
-  if (depth_ == 2 && inWeapon_) row_.cells.push_back({key_, std::move(cell)});
+  if (depth_ == 1) return notAWeapon();
+  if (depth_ == 2 && inWeapon_) {
+    if (row_.cells.size() == KeyLimit) {
+      read.errors.push_back(lineText() + ": more than " + std::to_string(KeyLimit) +
+                            " keys in one weapon");
+      return false;
+    }
+    row_.cells.push_back({key_, std::move(cell)});
+  }
   return depth_ != 0;
 }
 
 bool RowCollector::open(bool object) {
   if (depth_ == 0 && object) return value({});
-  if (depth_ == 1 && !object) notAWeapon();
+  if (depth_ == 1 && !object && !notAWeapon()) return false;
   if (depth_ == 1 && object) {
     inWeapon_ = true;
     row_ = {line_, {}, "", index_++};
   }
-  if (depth_ == 2) value({RowCell::Kind::Other, object ? "an object" : "a list"});
-  ++depth_;
+  if (depth_ == 2 && !value({RowCell::Kind::Other, object ? "an object" : "a list"})) return false;
+  if (++depth_ > DepthLimit) {
+    read.errors.push_back(lineText() + ": lists and objects nested more than " +
+                          std::to_string(DepthLimit) + " deep");
+    return false;
+  }
   return true;
 }
 
 bool RowCollector::close() {
   --depth_;
   if (depth_ == 1 && inWeapon_) {
-    if (read.rows.size() == RowLimit) {
-      read.errors.push_back(lineText() + ": more than " + std::to_string(RowLimit) +
-                            " weapons; a weapon table has 245");
-      return false;
-    }
+    if (!roomForARow()) return false;
     read.rows.push_back(std::move(row_));
     inWeapon_ = false;
   }
@@ -166,6 +223,7 @@ void readOneLine(std::string_view line, int number, RowsRead& all) {
 }  // namespace
 
 RowsRead rowsFromJson(std::string_view text) {
+  if (RowsRead refused; refusedAsLong(text, refused)) return refused;
   int line = 1;
   RowCollector collector(line, false);
   LineCountingIterator begin(text.data(), &line), end(text.data() + text.size(), &line);
@@ -175,6 +233,7 @@ RowsRead rowsFromJson(std::string_view text) {
 
 RowsRead rowsFromJsonLines(std::string_view text) {
   RowsRead all;
+  if (refusedAsLong(text, all)) return all;
   int number = 0;
   for (std::size_t start = 0; start < text.size() && all.errors.size() < RowLimit;) {
     std::size_t end = std::min(text.find('\n', start), text.size());

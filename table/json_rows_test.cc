@@ -80,3 +80,35 @@ TEST(ImportJsonRows, RefusesTextThatIsNoListOfWeapons) {
 
 }  // namespace
 }  // namespace table
+
+namespace table {
+namespace {
+
+// Inputs that would each take far more memory than their size stop at a bound of the reader.
+TEST(ImportJsonRows, StopsAtItsBounds) {
+  std::string keys = "[{\"number\":1";
+  for (int key = 0; key < 65; ++key) keys += ",\"#" + std::to_string(key) + "\":0";
+  std::string numbers = "[0";
+  for (int element = 0; element < 1000; ++element) numbers += ",0";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {keys + "}]", "line 1: more than 64 keys in one weapon"},
+      {numbers + "]", "line 1: more than 1000 weapons; a weapon table has 245"},
+      {std::string(65, '[') + std::string(65, ']'),
+       "line 1: lists and objects nested more than 64 deep"},
+      {"[{\"number\":1,\n\"weaponName\":\"" + std::string(65537, 'a') + "\"}]",
+       "line 2: a value or key of more than 65536 bytes; no weapon table holds one"},
+      {"[{\"number\":" + std::string(65537, '1') + "}]",
+       "line 1: a value or key of more than 65536 bytes; no weapon table holds one"},
+  };
+  for (const auto& [text, error] : cases) {
+    RowsRead read = rowsFromJson(text);
+    ASSERT_FALSE(read.errors.empty()) << error;
+    EXPECT_EQ(read.errors.back(), error);
+    EXPECT_LE(read.rows.size(), 1000u);
+  }
+  EXPECT_EQ(rowsFromJsonLines(keys.substr(1) + "}\n").errors,
+            std::vector<std::string>{"line 1: more than 64 keys in one weapon"});
+}
+
+}  // namespace
+}  // namespace table

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -50,11 +51,21 @@ int finishOutput(int status, const std::string& report, const char* written) {
 
 }  // namespace
 
+// Every input is bounded so that it fits in far less memory than a system has; a system that
+// still gives out ends the run with a message, never with an abort.
 int main(int argc, char** argv) {
   platform::openMissingStandardDescriptors();
   std::ostringstream report;
   const char* written = nullptr;
-  int status = table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report,
-                                     std::cerr, &written);
-  return finishOutput(status, report.str(), written);
+  try {
+    int status = table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report,
+                                       std::cerr, &written);
+    return finishOutput(status, report.str(), written);
+  } catch (const std::bad_alloc&) {
+    static constexpr char Message[] = "weapon-table: out of memory\n";
+    // The message needs no memory of its own.
+    ssize_t ignored = write(STDERR_FILENO, Message, sizeof Message - 1);
+    (void)ignored;
+    return table::ExitFailure;
+  }
 }

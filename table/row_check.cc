@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include "table/compare.h"
+#include "table/row_keys.h"
 #include "table/weapon_name.h"
 
 namespace table {
@@ -11,14 +13,6 @@ namespace table {
 namespace {
 
 constexpr std::size_t ShownLimit = 40;
-
-// The index in WeaponFields of a field name, or -1.
-int fieldIndex(const std::string& name) {
-  for (int index = 0; index < data::FieldCount; ++index) {
-    if (data::WeaponFields[index].name == name) return index;
-  }
-  return -1;
-}
 
 // The decimal points a number may have: '.', or ',' as European spreadsheets write it.
 constexpr const char* Points = ".,";
@@ -36,7 +30,10 @@ bool isDecimal(const std::string& text) {
 
 // A cell as a fault shows it: numbers as they are, texts in quotes.
 std::string foundText(const RowCell& cell) {
-  if (cell.kind == RowCell::Kind::Other || cell.kind == RowCell::Kind::Number) return cell.text;
+  if (cell.kind == RowCell::Kind::Other || cell.kind == RowCell::Kind::Number ||
+      cell.kind == RowCell::Kind::Ambiguous) {
+    return cell.text;
+  }
   if (cell.kind == RowCell::Kind::Bare && cell.text.empty()) return "an empty field";
   if (cell.kind == RowCell::Kind::Bare && isDecimal(cell.text)) return cell.text;
   return quotedText(cell.text, ShownLimit);
@@ -58,27 +55,33 @@ std::string_view withoutZeroFraction(std::string_view text) {
   return zeros ? text.substr(0, point) : text;
 }
 
+// A JSON number in exponent form whose value is whole and small: 5e1, 2.5E2.
+std::optional<long long> exponentNumber(const std::string& text) {
+  if (text.find_first_of("eE") == std::string::npos) return std::nullopt;
+  double value = 0;
+  auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+  if (!(value > -1e6 && value < 1e6) ||
+      value != static_cast<double>(static_cast<long long>(value))) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(value);
+}
+
 // A whole number in a cell that may hold one: a bare field or a JSON number.
 std::optional<long long> wholeNumber(const RowCell& cell) {
   bool numeric = cell.kind == RowCell::Kind::Bare || cell.kind == RowCell::Kind::Number ||
                  cell.kind == RowCell::Kind::Other;
   if (!numeric) return std::nullopt;
+  if (cell.kind == RowCell::Kind::Other) {
+    if (std::optional<long long> number = exponentNumber(cell.text)) return number;
+  }
   std::string_view digits = withoutZeroFraction(cell.text);
   long long number = 0;
   const char* end = digits.data() + digits.size();
   auto [stop, error] = std::from_chars(digits.data(), end, number);
   if (error != std::errc() || stop != end) return std::nullopt;
   return number;
-}
-
-// Where a key stands: 0 for "number", 1 + field for a field, 1 + FieldCount + field for its
-// old value; -1 for any other key.
-int keyIndex(const std::string& key) {
-  if (key == "number") return 0;
-  bool old = key.starts_with("old.");
-  int field = fieldIndex(old ? key.substr(4) : key);
-  if (field < 0) return -1;
-  return 1 + field + (old ? data::FieldCount : 0);
 }
 
 // Checks the rows one by one, keeping the line of each weapon number seen.
@@ -97,6 +100,10 @@ class RowChecker {
   std::optional<FieldValue> checkField(int field, const std::string& key, const RowCell& cell);
   std::optional<FieldValue> checkName(const std::string& key, const RowCell& cell);
   std::optional<FieldValue> checkValue(const std::string& key, const RowCell& cell);
+  void checkByteRow(const TableRow& row);
+  template <typename Check>
+  std::vector<bool> eachKey(const TableRow& row, Check check);
+  void checkByteCell(int index, const std::string& key, const RowCell& cell, ByteUpdate& update);
 
   void rowFault(const std::string& text) { result_.errors.push_back(where_ + ": " + text); }
   void fault(std::string_view field, const std::string& text) {
@@ -105,6 +112,7 @@ class RowChecker {
 
   CheckedRows result_;
   std::map<long long, int> numberLines_;
+  std::map<long long, int> offsetLines_;
   int line_ = 0;
   std::string where_;  // the start of every fault of the row being checked
 };
@@ -114,6 +122,10 @@ void RowChecker::checkRow(const TableRow& row) {
   where_ = "line " + std::to_string(row.line);
   if (row.index >= 0) where_ += ", index " + std::to_string(row.index);
   if (!row.fault.empty()) return rowFault(row.fault);
+  bool byteRow = std::any_of(row.cells.begin(), row.cells.end(), [](const auto& cell) {
+    return keyIndex(cell.first) == OffsetKeyIndex;
+  });
+  if (byteRow) return checkByteRow(row);
   std::size_t faultsBefore = result_.errors.size();
   WeaponUpdate weapon = checkCells(row);
   if (result_.errors.size() == faultsBefore) result_.weapons.push_back(std::move(weapon));
@@ -131,19 +143,33 @@ WeaponUpdate RowChecker::checkCells(const TableRow& row) {
     weapon.number = checkNumber(number->second);
   }
   if (weapon.number > 0) where_ += ", weapon " + std::to_string(weapon.number);
-  std::vector<bool> seen(1 + 2 * data::FieldCount);
+  eachKey(row, [&](int index, const std::string& key, const RowCell& cell) {
+    if (index >= OffsetKeyIndex) {
+      fault(key, "a raw byte change needs an offset, and then no weapon number");
+    } else if (index > 0) {
+      checkCell(key, cell, weapon);
+    }
+  });
+  return weapon;
+}
+
+// Each cell once, in file order: an unknown key or one given again is a fault, any other goes
+// to `check` with its index; gives which keys the row has.
+template <typename Check>
+std::vector<bool> RowChecker::eachKey(const TableRow& row, Check check) {
+  std::vector<bool> seen(KeyCount);
   for (const auto& [key, cell] : row.cells) {
     int index = keyIndex(key);
     if (index < 0) {
       rowFault("unknown field " + quotedText(key, ShownLimit));
     } else if (seen[index]) {
       fault(key, "given twice");
-    } else if (index > 0) {
-      checkCell(key, cell, weapon);
+    } else {
+      check(index, key, cell);
     }
     if (index >= 0) seen[index] = true;
   }
-  return weapon;
+  return seen;
 }
 
 void RowChecker::checkCell(const std::string& key, const RowCell& cell, WeaponUpdate& weapon) {
@@ -190,6 +216,13 @@ std::optional<FieldValue> RowChecker::checkName(const std::string& key, const Ro
 }
 
 std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const RowCell& cell) {
+  if (cell.kind == RowCell::Kind::Ambiguous) {
+    std::string digits = cell.text;
+    std::erase(digits, '.');
+    fault(key, cell.text + " could be " + cell.text.substr(0, cell.text.find('.')) + " or " +
+                   digits + ": write it without the dot");
+    return std::nullopt;
+  }
   std::optional<long long> number = wholeNumber(cell);
   if (!number || *number < 0 || *number > 255) {
     fault(key, "expected a whole value from 0 to 255, found " + foundText(cell) +
@@ -197,6 +230,43 @@ std::optional<FieldValue> RowChecker::checkValue(const std::string& key, const R
     return std::nullopt;
   }
   return static_cast<std::uint8_t>(*number);
+}
+
+// A raw byte change: its offset, its byte and perhaps its old byte, and nothing else.
+void RowChecker::checkByteRow(const TableRow& row) {
+  std::size_t faultsBefore = result_.errors.size();
+  ByteUpdate update{row.line, -1, 0, std::nullopt};
+  std::vector<bool> seen =
+      eachKey(row, [&](int index, const std::string& key, const RowCell& cell) {
+        checkByteCell(index, key, cell, update);
+      });
+  if (!seen[ByteKeyIndex]) fault(ByteKey, "missing");
+  if (result_.errors.size() != faultsBefore) return;
+  auto [first, fresh] = offsetLines_.emplace(update.offset, line_);
+  if (!fresh) {
+    return fault(OffsetKey, "offset " + std::to_string(update.offset) + " is also on line " +
+                                std::to_string(first->second));
+  }
+  result_.bytes.push_back(update);
+}
+
+void RowChecker::checkByteCell(int index, const std::string& key, const RowCell& cell,
+                               ByteUpdate& update) {
+  if (index == OffsetKeyIndex) {
+    std::optional<long long> offset = wholeNumber(cell);
+    if (!offset || *offset < 0 || *offset >= static_cast<long long>(WeaponTableSize)) {
+      return fault(key, "expected a table offset from 0 to " + std::to_string(WeaponTableSize - 1) +
+                            ", found " + foundText(cell));
+    }
+    update.offset = static_cast<int>(*offset);
+    where_ += ", offset " + std::to_string(*offset);
+  } else if (index == ByteKeyIndex || index == OldByteKeyIndex) {
+    std::optional<FieldValue> value = checkValue(key, cell);
+    if (!value) return;
+    (index == ByteKeyIndex ? update.value : update.old.emplace()) = std::get<std::uint8_t>(*value);
+  } else {
+    fault(key, "a row with an offset changes one table byte and gives no weapon or field");
+  }
 }
 
 }  // namespace

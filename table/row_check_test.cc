@@ -110,3 +110,52 @@ TEST(ImportCheck, ChecksEveryRowAndEveryField) {
 
 }  // namespace
 }  // namespace table
+
+namespace table {
+namespace {
+
+TEST(ImportCheck, TakesRawByteChangesByTheirOffset) {
+  CheckedRows checked = checkRows({
+      {2, {{"offset", bare("20")}, {"byte", bare("113")}, {"old.byte", bare("117")}}, ""},
+      {3, {{"offset", {Kind::Number, "6999"}}, {"byte", {Kind::Number, "0"}}}, ""},
+  });
+  EXPECT_EQ(checked.errors, std::vector<std::string>{});
+  EXPECT_EQ(checked.bytes,
+            (std::vector<ByteUpdate>{{2, 20, 113, 117}, {3, 6999, 0, std::nullopt}}));
+  const std::vector<std::pair<Cells, std::string>> faults = {
+      {{{"offset", bare("7000")}, {"byte", bare("1")}},
+       "line 5, offset: expected a table offset from 0 to 6999, found 7000"},
+      {{{"offset", bare("1")}}, "line 5, offset 1, byte: missing"},
+      {{{"offset", bare("1")}, {"byte", bare("1")}, {"range", bare("2")}},
+       "line 5, offset 1, range: a row with an offset changes one table byte and gives no weapon "
+       "or field"},
+      {{{"number", bare("1")}, {"byte", bare("1")}},
+       "line 5, weapon 1, byte: a raw byte change needs an offset, and then no weapon number"},
+  };
+  for (const auto& [cells, fault] : faults) {
+    EXPECT_EQ(checkRows({{5, cells, ""}}).errors, std::vector<std::string>{fault});
+  }
+  CheckedRows twice = checkRows({{5, {{"offset", bare("1")}, {"byte", bare("1")}}, ""},
+                                 {6, {{"offset", bare("1")}, {"byte", bare("2")}}, ""}});
+  EXPECT_EQ(twice.errors,
+            std::vector<std::string>{"line 6, offset 1, offset: offset 1 is also on line 5"});
+}
+
+TEST(ImportCheck, TakesJsonExponentsOfWholeValuesOnly) {
+  for (const auto& [text, value] : std::vector<std::pair<std::string, int>>{
+           {"5e1", 50}, {"2.55E2", 255}, {"1e0", 1}, {"0e5", 0}}) {
+    CheckedRows checked =
+        checkRows({{1, {{"number", bare("1")}, {"range", {Kind::Other, text}}}, ""}});
+    ASSERT_EQ(checked.errors, std::vector<std::string>{}) << text;
+    EXPECT_EQ(checked.weapons[0].fields[6], FieldValue(static_cast<std::uint8_t>(value))) << text;
+  }
+  for (std::string text : {"5.5e0", "1e3", "1e400"}) {
+    EXPECT_EQ(
+        checkRows({{1, {{"number", bare("1")}, {"range", {Kind::Other, text}}}, ""}}).errors.size(),
+        1u)
+        << text;
+  }
+}
+
+}  // namespace
+}  // namespace table

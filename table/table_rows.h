@@ -10,16 +10,17 @@
 // cells, each row with the line of the file it begins on.
 namespace table {
 
-// The two forms a weapon table is written in.
-enum class TableFormat { Csv, Json };
+// The forms a weapon table is written in: CSV and JSON, which import reads back, and Markdown.
+enum class TableFormat { Csv, Json, Markdown };
 
 // One value of a row as the file gives it.
 struct RowCell {
   enum class Kind {
-    Bare,    // a CSV field: a name or a number, as the column wants
-    Text,    // a JSON string
-    Number,  // a JSON whole number, in decimal
-    Other,   // any other JSON value: a fraction, true, false, null, an object, a list
+    Bare,       // a CSV field: a name or a number, as the column wants
+    Text,       // a JSON string
+    Number,     // a JSON whole number, in decimal
+    Other,      // any other JSON value: a fraction, true, false, null, an object, a list
+    Ambiguous,  // a CSV number that may hold a thousands separator or a decimal point: 2.000
   };
   Kind kind = Kind::Bare;
   std::string text;  // the content; for Other the JSON text or "an object", "a list"
@@ -42,6 +43,7 @@ struct TableRow {
 struct RowsRead {
   std::vector<TableRow> rows;
   std::vector<std::string> errors;  // each naming its line
+  std::string hint = {};            // what may be behind the errors, when they are many
 };
 
 // Reads a weapon table in either form: a text that begins with '[' (after any white space) as a
@@ -49,7 +51,14 @@ struct RowsRead {
 // ('\0': found from the header). A UTF-8 byte order mark at the start is passed over; a text
 // with a UTF-16 byte order mark is read as UTF-16. Text that is not UTF-8 is refused with the
 // line it goes wrong on.
-RowsRead readTableRows(std::string_view text, char separator = '\0');
+// Columns and keys that ignoredKey names are passed over. A zip file (as xlsx and ods are) or an
+// old binary spreadsheet is refused as a spreadsheet to be saved as CSV.
+RowsRead readTableRows(std::string_view text, char separator = '\0',
+                       const std::vector<std::string>& ignored = {});
+
+// The same for a text that is handed over: a UTF-16 text is freed once it is converted.
+RowsRead readOwnedTableRows(std::string text, char separator = '\0',
+                            const std::vector<std::string>& ignored = {});
 
 // The text of UTF-16 with a byte order mark (either order) as UTF-8; nullopt when it has none
 // or holds a lone surrogate, with `line` the line of the fault.

@@ -89,16 +89,20 @@ std::string nameAsUtf8(std::string_view bytes) {
 
 NameFromText nameFromUtf8(std::string_view text) {
   NameFromText name;
+  std::size_t characters = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::optional<char32_t> code = decodeAt(text, at);
     if (!code) return {"", "not valid UTF-8"};
     std::optional<std::uint8_t> byte = platform::unicodeToCp437(*code);
     if (!byte && *code > 0 && (*code < 0x20 || *code == 0x7F)) return {"", controlFault(*code)};
     if (!byte) return {"", codeText(*code) + " is not in code page 437"};
-    name.bytes += static_cast<char>(*byte);
+    // A name far too long is counted, not kept.
+    if (characters++ < static_cast<std::size_t>(data::NameFieldSize)) {
+      name.bytes += static_cast<char>(*byte);
+    }
   }
-  if (name.bytes.size() > static_cast<std::size_t>(data::NameFieldSize)) {
-    return {"", std::to_string(name.bytes.size()) + " characters, more than the 15 of a name"};
+  if (characters > static_cast<std::size_t>(data::NameFieldSize)) {
+    return {"", std::to_string(characters) + " characters, more than the 15 of a name"};
   }
   return name;
 }

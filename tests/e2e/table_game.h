@@ -69,4 +69,19 @@ class DemoGame {
   testing_support::NationGame made_;
 };
 
+// A copy of the demo game's directory beside it, under the name given.
+inline std::filesystem::path copyOf(const DemoGame& game, const std::string& name) {
+  std::filesystem::path copy = game.path() / name;
+  std::filesystem::copy(game.game(), copy, std::filesystem::copy_options::recursive);
+  return copy;
+}
+
+// Whether two game directories hold the same five nation files, byte for byte.
+inline bool sameFiles(const std::filesystem::path& one, const std::filesystem::path& other) {
+  for (const char* name : NationFileNames) {
+    if (fileText(one / name) != fileText(other / name)) return false;
+  }
+  return true;
+}
+
 }  // namespace e2e

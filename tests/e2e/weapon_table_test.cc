@@ -47,7 +47,8 @@ const std::vector<ToolCase>& toolCases() {
        {"dump", "--format", "xml"},
        2,
        "",
-       "weapon-table: --format: xml is not one of csv, json\nRun 'weapon-table dump --help'"},
+       "weapon-table: --format: xml is not one of csv, json, markdown\nRun 'weapon-table dump "
+       "--help'"},
       {"BadFile",
        {"dump", "--file", "OBXX"},
        2,
@@ -125,7 +126,8 @@ TEST(WeaponTableTool, ADumpImportedIntoADemoGameWritesNothing) {
   EXPECT_EQ(csv.out.substr(0, 14), "number,weaponN");
   PlainRunResult fromInput = runTool({"import", "-", game.game().string()}, csv.out);
   EXPECT_EQ(fromInput.status, ExitStatus::exited(0)) << fromInput.err;
-  EXPECT_EQ(fromInput.out + fromInput.err, "");
+  EXPECT_EQ(fromInput.out + fromInput.err,
+            "Nothing needed changing: the nation files hold these values already\n");
   PlainRunResult json =
       runTool({"dump", "--format", "json", "--file", "OBUS", game.game().string()});
   ASSERT_TRUE(json.out.starts_with("[\n  {\"number\":1,")) << json.err;
@@ -141,7 +143,9 @@ TEST(WeaponTableTool, FindsAndRepairsFilesMadeToDisagree) {
   game.changeByte("OBMA", RangeOfWeaponOne, 'Z');
   PlainRunResult differing = runTool({"diff", game.game().string()});
   EXPECT_EQ(differing.status, ExitStatus::exited(1));
-  EXPECT_EQ(differing.out, "weapon 1, range: OBPZ 41, OBBR 41, OBMA 90, OBJA 41, OBUS 41\n");
+  EXPECT_EQ(differing.out,
+            "weapon 1 \"57mm Gun\", range: OBPZ 41, OBBR 41, OBMA 90, OBJA 41, OBUS 41; apart from "
+            "the majority: OBMA\n");
   PlainRunResult dry = runTool({"sync", "--dry-run", game.game().string()});
   EXPECT_EQ(dry.status, ExitStatus::exited(0));
   EXPECT_EQ(dry.out, "weapon 1, range: OBMA 90 -> 41\n");

@@ -270,19 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A copy of a game directory, made beside it.
-fs::path copyOf(const DemoGame& game, const std::string& name) {
-  fs::path copy = game.path() / name;
-  fs::copy(game.game(), copy, fs::copy_options::recursive);
-  return copy;
-}
-
-bool sameFiles(const fs::path& one, const fs::path& other) {
-  for (const char* name : NationFileNames) {
-    if (fileText(one / name) != fileText(other / name)) return false;
-  }
-  return true;
-}
-
 // A mod made with the tool, compared with its base: the patch, imported into a copy of the
 // base, gives the mod's five files byte for byte.
 TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
@@ -295,7 +282,8 @@ TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
   ASSERT_EQ(made.status, ExitStatus::exited(0)) << made.err;
   PlainRunResult text = runTool({"compare", game.game().string(), mod.string()});
   EXPECT_EQ(text.status, ExitStatus::exited(1));
-  EXPECT_NE(text.out.find("weapon 1, range: 41 -> 0\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("weapon 1 \"57mm Gun\", range: 41 -> 0\n"), std::string::npos)
+      << text.out;
   for (const char* format : {"csv", "json"}) {
     PlainRunResult patch =
         runTool({"compare", "--format", format, game.game().string(), mod.string()});
@@ -307,7 +295,8 @@ TEST(WeaponTableCompare, ThePatchOfAModReproducesIt) {
     EXPECT_FALSE(sameFiles(target, game.game())) << format;
     PlainRunResult again = runTool({"import", "-", target.string()}, patch.out);
     EXPECT_EQ(again.status, ExitStatus::exited(0)) << format << again.err;
-    EXPECT_EQ(again.out, "") << format;
+    EXPECT_EQ(again.out, "Nothing needed changing: the nation files hold these values already\n")
+        << format;
   }
   EXPECT_EQ(runTool({"compare", mod.string(), mod.string()}).status, ExitStatus::exited(0));
 }
@@ -323,9 +312,9 @@ TEST(WeaponTableCompare, APatchRefusesAGameThatNoLongerHoldsItsOldValues) {
   EXPECT_EQ(refused.status, ExitStatus::exited(1));
   EXPECT_EQ(refused.err,
             "weapon-table: " + patch +
-                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50\n"
-                "weapon-table: the nation files no longer hold these old values; nothing was "
-                "written (--force writes all the same)\n");
+                ": line 2, weapon 1, range: the old value is 41, but OBUS holds 50; the new value "
+                "is 99\nweapon-table: the nation files no longer hold these old values; nothing "
+                "was written (--force writes all the same, --skip-conflicts writes the rest)\n");
   EXPECT_EQ(game.differences(), "");
   PlainRunResult forced = runTool({"import", "--force", patch, dir});
   EXPECT_EQ(forced.status, ExitStatus::exited(0)) << forced.err;
