@@ -49,7 +49,7 @@ constexpr std::int32_t NameOfWeaponOne = 15;
 struct EditorOnWeaponOne {
   explicit EditorOnWeaponOne(platform::NationFileAccess& files) : state(console, keyboard, files) {
     state.screen.setColour(11, 0);
-    state.file = platform::NationFile::openExisting("OBPZ");
+    state.file = std::move(*platform::NationFile::openExisting("OBPZ"));
     state.fieldCursor.setForFirstWeapon();
   }
   // Carries on from a step until the editor waits for a key the script does not have.

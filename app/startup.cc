@@ -64,15 +64,19 @@ Step quitEditor(EditorState& state) {
 
 void openPrimaryFile(EditorState& state) {
   state.fileNotice.clear();
-  state.file = state.files.open(PrimaryNationFile);
-  if (state.file) return;
+  state.file.reset();
+  platform::FileResult<platform::NationFile> opened = state.files.open(PrimaryNationFile);
+  if (opened) {
+    state.file = std::move(*opened);
+    return;
+  }
   // A game copied from a CD, or whose files are write-protected, can still be looked at.
-  state.file = state.files.openForReading(PrimaryNationFile);
-  int error = errno;
-  if (state.file) {
+  opened = state.files.openForReading(PrimaryNationFile);
+  if (opened) {
+    state.file = std::move(*opened);
     state.fileNotice = ReadOnlyNotice;
   } else if (platform::regularFileExists(PrimaryNationFile)) {
-    state.fileNotice = "OBPZ cannot be read (" + std::string(std::strerror(error)) + ")";
+    state.fileNotice = "OBPZ cannot be read (" + opened.error().text() + ")";
   } else if (!anyNationFileHere()) {
     state.fileNotice = NoFilesNotice;
   }

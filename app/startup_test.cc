@@ -196,18 +196,17 @@ TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
 // Refuses OBPZ for reading as well as for writing, as a file of mode 000 does.
 class UnreadableOBPZ : public platform::NationFileAccess {
  public:
-  std::optional<platform::NationFile> open(const std::string& name) override {
-    return refused(name) ? std::nullopt : NationFileAccess::open(name);
+  platform::FileResult<platform::NationFile> open(const std::string& name) override {
+    if (refused(name)) return platform::FileError::system(EACCES);
+    return NationFileAccess::open(name);
   }
-  std::optional<platform::NationFile> openForReading(const std::string& name) override {
-    return refused(name) ? std::nullopt : NationFileAccess::openForReading(name);
+  platform::FileResult<platform::NationFile> openForReading(const std::string& name) override {
+    if (refused(name)) return platform::FileError::system(EACCES);
+    return NationFileAccess::openForReading(name);
   }
 
  private:
-  static bool refused(const std::string& name) {
-    errno = EACCES;
-    return name == "OBPZ";
-  }
+  static bool refused(const std::string& name) { return name == "OBPZ"; }
 };
 
 TEST(PrimaryFile, AnUnreadableOBPZIsNamedWithItsReason) {

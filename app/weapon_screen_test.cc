@@ -207,7 +207,7 @@ struct AfterARefusedEdit {
       : state(console, keyboard, files) {
     game.writeNationFiles(fixtureFile());
     state.screen.setColour(11, 0);
-    state.file = platform::NationFile::openExisting("OBPZ");
+    state.file = std::move(*platform::NationFile::openExisting("OBPZ"));
     state.fieldCursor.setForWeapon(5);
     state.weaponNumber = 5;
     state.fileNotice = notice;

@@ -9,10 +9,11 @@ namespace data {
 
 namespace {
 
-// The error of the operation that has just failed; an operation that failed without saying why
-// still counts as a failure.
-int lastError() {
-  return errno != 0 ? errno : EIO;
+// The errno value a file error is told with.
+int codeOf(const platform::FileError& error) {
+  if (error.kind == platform::FileErrorKind::Missing) return ENOENT;
+  if (error.kind == platform::FileErrorKind::NotRegular) return EISDIR;
+  return error.code != 0 ? error.code : EIO;
 }
 
 // 0 when the file reaches to `end`, the end of the field, FileTooShort when it does not.
@@ -27,18 +28,19 @@ int roomFor(const platform::NationFile& file, std::int64_t end) {
 int writeNationFile(platform::NationFileAccess& files, const std::string& name, std::int32_t offset,
                     std::span<const std::uint8_t> bytes, std::int64_t fieldEnd,
                     bool presentAtCheck) {
-  errno = 0;
-  std::optional<platform::NationFile> file = files.open(name);
+  platform::FileResult<platform::NationFile> file = files.open(name);
   if (!file) {
-    int error = lastError();
+    int error = codeOf(file.error());
     return presentAtCheck || platform::regularFileExists(name) ? error : 0;
   }
   int error = roomFor(*file, fieldEnd);
-  errno = 0;
-  if (error == 0 && !files.write(*file, offset, bytes)) error = lastError();
-  errno = 0;
+  if (error == 0) {
+    platform::FileStatus written = files.write(*file, offset, bytes);
+    if (!written) error = codeOf(written.error());
+  }
   // A close can report a write the system could not complete; a write error is told first.
-  if (!files.close(*file) && error == 0) error = lastError();
+  platform::FileStatus closed = files.close(*file);
+  if (!closed && error == 0) error = codeOf(closed.error());
   return error;
 }
 

@@ -33,8 +33,8 @@ Patch patchOf(const std::vector<FieldChange>& changes) {
   return patch;
 }
 
-int lastError() {
-  return errno != 0 ? errno : EIO;
+int codeOf(const platform::FileError& error) {
+  return error.code != 0 ? error.code : EIO;
 }
 
 // Writes each run of patched bytes; the error of the first write that failed, or 0.
@@ -44,9 +44,9 @@ int writePatch(const Patch& patch, const platform::NationFile& file,
     if (!patch.written[start]) continue;
     std::size_t end = start;
     while (end < WeaponTableSize && patch.written[end]) ++end;
-    errno = 0;
     std::span<const std::uint8_t> run(patch.bytes.data() + start, end - start);
-    if (!access.write(file, static_cast<std::int32_t>(start), run)) return lastError();
+    platform::FileStatus written = access.write(file, static_cast<std::int64_t>(start), run);
+    if (!written) return codeOf(written.error());
     start = end;
   }
   return 0;
@@ -65,9 +65,10 @@ bool heldAlready(const HeldFiles& held, std::pair<dev_t, ino_t> identity) {
 }
 
 // Takes the lock, telling the note (once a run) before waiting for another run that holds it.
-bool lockTold(const platform::NationFile& file, const char* name, std::ostream*& waitNote) {
-  if (file.tryLockExclusive()) return true;
-  if (errno != EWOULDBLOCK) return false;
+platform::FileStatus lockTold(const platform::NationFile& file, const char* name,
+                              std::ostream*& waitNote) {
+  platform::FileResult<bool> taken = file.tryLockExclusive();
+  if (!taken || *taken) return taken.status();
   if (waitNote != nullptr) {
     *waitNote << "weapon-table: waiting for " << name << ": another program is changing the game"
               << std::endl;
@@ -81,15 +82,18 @@ bool lockTold(const platform::NationFile& file, const char* name, std::ostream*&
 std::optional<platform::NationFile> openLocked(const char* name, bool locked,
                                                platform::NationFileAccess& access,
                                                std::string& refusal, std::ostream*& waitNote) {
-  errno = 0;
-  std::optional<platform::NationFile> file = access.open(name);
-  if (!file) {
-    refusal = std::string(name) + ": " + strerror(lastError());
-  } else if (!locked && !lockTold(*file, name, waitNote)) {
-    refusal = std::string(name) + ": cannot be locked: " + strerror(lastError());
-    file.reset();
+  platform::FileResult<platform::NationFile> opened = access.open(name);
+  if (!opened) {
+    refusal = std::string(name) + ": " + opened.error().text();
+    return std::nullopt;
   }
-  return file;
+  if (!locked) {
+    if (platform::FileStatus lock = lockTold(*opened, name, waitNote); !lock) {
+      refusal = std::string(name) + ": cannot be locked: " + lock.error().text();
+      return std::nullopt;
+    }
+  }
+  return std::move(*opened);
 }
 
 void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
@@ -97,13 +101,13 @@ void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
   const char* name = NationFileNames[index];
   platform::NationFileMatch match = platform::findNationFile(name);
   if (match.candidates.size() > 1) {
-    TableRead ambiguous{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
+    TableRead ambiguous{TableStatus::Ambiguous, {}, {}, 0, match.candidates};
     held.tables.problems.push_back(tableProblem(name, ambiguous));
     return;
   }
   if (match.path.empty() && !match.irregular.empty()) {
     return held.tables.problems.push_back(
-        tableProblem(name, {TableStatus::NotRegular, {}, 0, 0, {}}));
+        tableProblem(name, {TableStatus::NotRegular, {}, {}, 0, {}}));
   }
   if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
   std::pair<dev_t, ino_t> identity = identityOf(match.path);
@@ -154,12 +158,12 @@ std::vector<std::string> writeHeldChanges(HeldFiles& held, const std::vector<Fie
   platform::HeldSignals signalsHeld;
   for (HeldFile* each : inWriteOrder(held)) {
     int error = writePatch(patch, each->file, access);
-    errno = 0;
-    if (!access.close(each->file) && error == 0) error = lastError();
+    platform::FileStatus closed = access.close(each->file);
+    if (!closed && error == 0) error = codeOf(closed.error());
     const char* name = NationFileNames[each->index];
     if (error != 0) {
-      warnings.push_back(std::string(name) + ": not every change was written (" + strerror(error) +
-                         ")");
+      warnings.push_back(std::string(name) + ": not every change was written (" +
+                         platform::systemMessage(error) + ")");
     } else {
       whole += (whole.empty() ? "" : ", ") + std::string(name);
     }

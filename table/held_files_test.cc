@@ -21,21 +21,18 @@ using fixture::TableGame;
 // into them fails, and count what they are asked to do.
 class FaultyFiles : public platform::NationFileAccess {
  public:
-  std::optional<platform::NationFile> open(const std::string& name) override {
+  platform::FileResult<platform::NationFile> open(const std::string& name) override {
     ++opens;
-    if (name == refusedOpen) {
-      errno = EACCES;
-      return std::nullopt;
-    }
+    if (name == refusedOpen) return platform::FileError::system(EACCES);
     if (name == failingWrites) return platform::NationFile::openExistingForReading(name);
     return NationFileAccess::open(name);
   }
-  bool write(const platform::NationFile& file, std::int32_t offset,
-             std::span<const std::uint8_t> bytes) override {
+  platform::FileStatus write(const platform::NationFile& file, std::int64_t offset,
+                             std::span<const std::uint8_t> bytes) override {
     ++writes;
     return NationFileAccess::write(file, offset, bytes);
   }
-  bool close(platform::NationFile& file) override {
+  platform::FileStatus close(platform::NationFile& file) override {
     ++closes;
     return NationFileAccess::close(file);
   }

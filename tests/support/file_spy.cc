@@ -17,43 +17,42 @@ int openFilesIn(const fs::path& directory) {
   return count;
 }
 
-std::optional<platform::NationFile> FileAccessSpy::open(const std::string& name) {
+platform::FileResult<platform::NationFile> FileAccessSpy::open(const std::string& name) {
   ++opens;
   trace.push_back("open " + name + " with " + std::to_string(openFilesIn(".")) + " open");
   current_ = name;
-  if (fails(FileFault::Open)) return std::nullopt;
+  if (std::optional<platform::FileError> error = fails(FileFault::Open)) return *error;
   if (fails(FileFault::ReadOnly)) return platform::NationFile::openExistingForReading(name);
   return NationFileAccess::open(name);
 }
 
-bool FileAccessSpy::write(const platform::NationFile& file, std::int32_t offset,
-                          std::span<const std::uint8_t> bytes) {
+platform::FileStatus FileAccessSpy::write(const platform::NationFile& file, std::int64_t offset,
+                                          std::span<const std::uint8_t> bytes) {
   ++writes;
   std::string text = "write " + std::to_string(offset) + ":";
   for (std::uint8_t byte : bytes) text += " " + std::to_string(byte);
   trace.push_back(text);
   if (beforeWrite) beforeWrite();
-  if (fails(FileFault::Write)) return false;
-  if (!fails(FileFault::HalfWritten)) return NationFileAccess::write(file, offset, bytes);
-  int error = errno;
+  if (std::optional<platform::FileError> error = fails(FileFault::Write)) return *error;
+  std::optional<platform::FileError> half = fails(FileFault::HalfWritten);
+  if (!half) return NationFileAccess::write(file, offset, bytes);
   NationFileAccess::write(file, offset, bytes.first(bytes.size() / 2));
-  errno = error;
-  return false;
+  return *half;
 }
 
-bool FileAccessSpy::close(platform::NationFile& file) {
+platform::FileStatus FileAccessSpy::close(platform::NationFile& file) {
   trace.push_back("close");
-  bool closed = NationFileAccess::close(file);
-  return fails(FileFault::Close) ? false : closed;
+  platform::FileStatus closed = NationFileAccess::close(file);
+  if (std::optional<platform::FileError> error = fails(FileFault::Close)) return *error;
+  return closed;
 }
 
-bool FileAccessSpy::fails(FileFault fault) {
+std::optional<platform::FileError> FileAccessSpy::fails(FileFault fault) {
   for (const InjectedFault& each : faults_) {
-    if (each.file != current_ || each.fault != fault) continue;
-    errno = each.error;
-    return true;
+    if (each.file == current_ && each.fault == fault)
+      return platform::FileError::system(each.error);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace testing_support
