@@ -166,15 +166,16 @@ bool regularFileExists(const std::string& name);
 
 // The change journal's file: created when missing (with the folders above it, for this user
 // alone), appended to, synced, and replaced whole when it is cut down. It lives outside the game
-// directory, so none of this touches a nation file.
+// directory, so none of this touches a nation file. Every append goes to the end as the file is
+// then, whoever else wrote to it meanwhile.
 class JournalFile {
  public:
-  // Opens the journal at the path for reading and appending, creating it and its folders when
-  // they are missing, and takes an exclusive lock on it, waiting for another program's.
-  static FileResult<JournalFile> openOrCreate(const std::string& path);
+  // Opens the journal at the path for reading and appending; when it is missing, creates it and
+  // its folders if `create` is true, and is Missing otherwise.
+  static FileResult<JournalFile> open(const std::string& path, bool create);
+  static FileResult<JournalFile> openOrCreate(const std::string& path) { return open(path, true); }
 
-  JournalFile(JournalFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), size_(other.size_), path_(std::move(other.path_)) {}
+  JournalFile(JournalFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   JournalFile& operator=(JournalFile&& other) noexcept;
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
@@ -186,18 +187,14 @@ class JournalFile {
   FileStatus append(std::span<const std::uint8_t> bytes);
   // Makes the journal durable (fsync).
   FileStatus sync() const;
-  // Replaces the whole journal by the bytes: written to a file beside it, synced, and renamed over
-  // it, so that a crash leaves either the old journal or the new one.
+  // Replaces the whole journal by the bytes, in place, and syncs it. A crash meanwhile can leave
+  // it shorter, cut within a line: its reader keeps the whole lines before the cut.
   FileStatus replaceWith(std::span<const std::uint8_t> bytes);
-  std::int64_t size() const { return size_; }
   FileStatus close();
 
  private:
-  JournalFile(int fd, std::int64_t size, std::string path)
-      : fd_(fd), size_(size), path_(std::move(path)) {}
+  explicit JournalFile(int fd) : fd_(fd) {}
   int fd_ = -1;
-  std::int64_t size_ = 0;
-  std::string path_;
 };
 
 // The folder the journals are kept in: $XDG_STATE_HOME/weapon-editor, by default

@@ -300,12 +300,16 @@ FileStatus makeFolders(const std::string& path) {
 
 }  // namespace
 
-FileResult<JournalFile> JournalFile::openOrCreate(const std::string& path) {
-  if (FileStatus made = makeFolders(path); !made) return made.error();
+FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
+  if (create) {
+    if (FileStatus made = makeFolders(path); !made) return made.error();
+  }
+  int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    fd = ::open(path.c_str(), flags, 0600);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENOENT) return FileError{FileErrorKind::Missing, 0};
   if (fd < 0) return lastSystemError();
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -313,15 +317,13 @@ FileResult<JournalFile> JournalFile::openOrCreate(const std::string& path) {
     ::close(fd);
     return error;
   }
-  return JournalFile(fd, info.st_size, path);
+  return JournalFile(fd);
 }
 
 JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -345,13 +347,11 @@ FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
 FileStatus JournalFile::append(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t count = pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                           static_cast<off_t>(size_ + static_cast<std::int64_t>(done)));
+    ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return count == 0 ? FileError::system(EIO) : lastSystemError();
     done += static_cast<std::size_t>(count);
   }
-  size_ += static_cast<std::int64_t>(done);
   return {};
 }
 
@@ -365,9 +365,8 @@ FileStatus JournalFile::sync() const {
 }
 
 FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {
-  size_ = 0;
+  if (ftruncate(fd_, 0) != 0) return lastSystemError();
   if (FileStatus written = append(bytes); !written) return written;
-  if (ftruncate(fd_, static_cast<off_t>(size_)) != 0) return lastSystemError();
   return sync();
 }
 

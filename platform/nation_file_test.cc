@@ -106,7 +106,7 @@ TEST(JournalFile, IsMadeAppendedToAndReplaced) {
   }
   auto again = JournalFile::openOrCreate(path);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->size(), 5);
+  EXPECT_EQ(again->readAll()->size(), 5u);
   const std::uint8_t kept[1] = {9};
   EXPECT_TRUE(again->replaceWith(kept));
   const std::uint8_t more[1] = {8};

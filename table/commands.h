@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "data/change_journal.h"
 #include "platform/nation_file.h"
 #include "table/table_rows.h"
 
@@ -52,6 +53,8 @@ struct WriteOptions {
   platform::NationFileAccess* files;  // the file operations the changes are written with
   bool force = false;                 // import: write even where an old value does not match
   bool* wrote = nullptr;              // when set: made true once a change has been written
+  // The journal changes are recorded in; none: the working directory's game's own.
+  data::ChangeJournal* journal = nullptr;
 };
 
 // sync: gives the other files the fields of the source file (a name of NationFileNames),
