@@ -9,6 +9,8 @@ namespace data {
 namespace {
 
 constexpr std::string_view CheckKey = " check=";
+// No line of a change is shorter: its words and its check take this much.
+constexpr std::size_t MinimumLineSize = 80;
 constexpr char HexDigits[] = "0123456789abcdef";
 
 std::uint64_t textHash(std::string_view text) {
@@ -232,6 +234,8 @@ std::string journalPathForWorkingDirectory() {
   std::string folder = platform::journalFolder();
   platform::FileResult<std::string> directory = platform::workingDirectory();
   if (folder.empty() || !directory) return "";
+  // Nothing is ever added to the game directory: a home inside it keeps no journal.
+  if ((folder + "/").starts_with(*directory + "/")) return "";
   std::string name = directory->substr(directory->rfind('/') + 1);
   for (char& each : name) {
     bool plain = (each >= 'a' && each <= 'z') || (each >= 'A' && each <= 'Z') ||
@@ -246,7 +250,7 @@ std::string journalPathForWorkingDirectory() {
 bool ChangeJournal::openFile(bool create) {
   if (file_) return true;
   if (path_.empty()) {
-    problem_ = "no folder for it (neither XDG_STATE_HOME nor HOME is set)";
+    problem_ = "no folder for it outside the game directory (XDG_STATE_HOME, HOME)";
     return false;
   }
   platform::FileResult<platform::JournalFile> opened = platform::JournalFile::open(path_, create);
@@ -289,22 +293,27 @@ void ChangeJournal::finish(const JournalEntry& entry, const std::string& outcome
 }
 
 void ChangeJournal::keepWithinLimits() {
-  // Looked at every hundred changes of this run, or at its first: the journal is read whole.
+  // Looked at every hundred changes of this run, or at its first; read only when it is long
+  // enough to hold more changes than are kept, since no line is shorter than MinimumLineSize.
   if (changesSinceBound_++ % 100 != 0) return;
+  platform::FileResult<std::int64_t> size = file_->size();
+  if (!size || static_cast<std::size_t>(*size) < JournalChangeLimit * MinimumLineSize) return;
   platform::FileResult<std::vector<std::uint8_t>> bytes = file_->readAll();
   if (!bytes) return;
-  std::vector<JournalEntry> all = parseJournal(std::string(bytes->begin(), bytes->end()));
-  if (all.size() <= JournalChangeLimit && bytes->size() <= JournalByteLimit) return;
-  // The newest half of what the limits allow is kept, so that the cut is made seldom.
-  std::string kept;
-  std::size_t count = 0;
-  for (auto each = all.rbegin(); each != all.rend() && count < JournalChangeLimit / 2;
-       ++each, ++count) {
-    std::string lines =
-        changeLine(*each) + (each->outcome.empty() ? "" : outcomeLine(each->id, each->outcome));
-    if (kept.size() + lines.size() > JournalByteLimit / 2) break;
-    kept.insert(0, lines);
+  std::string text(bytes->begin(), bytes->end());
+  *bytes = {};
+  std::vector<std::size_t> starts;  // where each change line begins
+  for (std::size_t at = text.find("\nchange "); at != std::string::npos;
+       at = text.find("\nchange ", at + 1)) {
+    starts.push_back(at);
   }
+  if (starts.size() <= JournalChangeLimit && text.size() <= JournalByteLimit) return;
+  // The newest half of what the limits allow is kept, so that the cut is made seldom; the end
+  // lines of the changes dropped, if any lie behind the cut, name no change and are passed over.
+  std::size_t keep = std::min(starts.size(), JournalChangeLimit / 2);
+  std::size_t cut = starts[starts.size() - keep];
+  while (text.size() - cut > JournalByteLimit / 2 && keep > 1) cut = starts[starts.size() - --keep];
+  std::string_view kept(text.data() + cut, text.size() - cut);
   file_->replaceWith({reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()});
 }
 

@@ -46,7 +46,7 @@ std::vector<JournalEntry> parseJournal(const std::string& text);
 
 // Where the journal of the game in the working directory is kept: journalFolder()/NAME-HASH.journal
 // with NAME the directory's own name and HASH one of its whole path. Empty when there is no
-// folder for it.
+// folder for it, or the folder would lie inside the game directory.
 std::string journalPathForWorkingDirectory();
 
 class ChangeJournal {

@@ -183,6 +183,8 @@ class JournalFile {
 
   // Every byte of the journal.
   FileResult<std::vector<std::uint8_t>> readAll() const;
+  // The journal's size in bytes now.
+  FileResult<std::int64_t> size() const;
   // Appends the bytes at the end (one write).
   FileStatus append(std::span<const std::uint8_t> bytes);
   // Makes the journal durable (fsync).

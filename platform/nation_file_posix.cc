@@ -344,6 +344,12 @@ FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
   return bytes;
 }
 
+FileResult<std::int64_t> JournalFile::size() const {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return lastSystemError();
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 FileStatus JournalFile::append(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -15,6 +15,7 @@
 #include "platform/plain_text.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
+#include "table/held_files.h"
 
 namespace table {
 
@@ -337,7 +338,9 @@ int runOnDirectory(const Subcommands& commands, const Request& request, std::ost
   }
   if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  WriteOptions writing{request.dryRun, &files, request.force, &wrote};
+  data::ChangeJournal journal;
+  completeCutShortChanges(files, journal, err);
+  WriteOptions writing{request.dryRun, &files, request.force, &wrote, &journal};
   if (*commands.dump) return runDump(request.file, format, out, err);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);

@@ -63,6 +63,20 @@ HeldFiles holdNationFiles(platform::NationFileAccess& access, data::ChangeJourna
   return held;
 }
 
+void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJournal& journal,
+                             std::ostream& err) {
+  if (!data::hasUnfinishedChange(journal.entries())) return;
+  data::LockWait wait;
+  wait.waiting = [&err](const char* name) {
+    err << Tool << "waiting for " << name << ": another program is changing the game" << std::endl;
+  };
+  data::LockedGame game = data::lockGame(access, wait);
+  for (const std::string& line : data::completeUnfinished(game, journal, access)) {
+    err << Tool << line << '\n';
+  }
+  for (data::HeldNationFile& each : game.files) access.close(each.file);
+}
+
 data::Change changeOfFields(const std::vector<FieldChange>& changes) {
   data::Change change;
   change.spans.reserve(changes.size());

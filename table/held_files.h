@@ -34,6 +34,11 @@ struct HeldFiles {
 HeldFiles holdNationFiles(platform::NationFileAccess& access, data::ChangeJournal& journal,
                           std::ostream* waitNote = nullptr);
 
+// Before a program reads or writes the game: completes, under the lock, every change of the
+// journal that a crash cut short, telling on `err` what it did ("weapon-table: a change by ...").
+void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJournal& journal,
+                             std::ostream& err);
+
 // What writing the changes came to: errors (the change was not made, or not in full), and notes
 // that do not make it fail (the journal could not record it).
 struct HeldWrite {

@@ -20,10 +20,19 @@ int openFilesIn(const fs::path& directory) {
 platform::FileResult<platform::NationFile> FileAccessSpy::open(const std::string& name) {
   ++opens;
   trace.push_back("open " + name + " with " + std::to_string(openFilesIn(".")) + " open");
-  current_ = name;
-  if (std::optional<platform::FileError> error = fails(FileFault::Open)) return *error;
-  if (fails(FileFault::ReadOnly)) return platform::NationFile::openExistingForReading(name);
-  return NationFileAccess::open(name);
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Open)) return *error;
+  platform::FileResult<platform::NationFile> opened =
+      fails(name, FileFault::ReadOnly) ? platform::NationFile::openExistingForReading(name)
+                                       : NationFileAccess::open(name);
+  if (opened) names_.emplace_back(opened->identity(), name);
+  return opened;
+}
+
+std::string FileAccessSpy::nameOf(const platform::NationFile& file) const {
+  for (auto each = names_.rbegin(); each != names_.rend(); ++each) {
+    if (each->first == file.identity()) return each->second;
+  }
+  return "";
 }
 
 platform::FileStatus FileAccessSpy::write(const platform::NationFile& file, std::int64_t offset,
@@ -33,8 +42,9 @@ platform::FileStatus FileAccessSpy::write(const platform::NationFile& file, std:
   for (std::uint8_t byte : bytes) text += " " + std::to_string(byte);
   trace.push_back(text);
   if (beforeWrite) beforeWrite();
-  if (std::optional<platform::FileError> error = fails(FileFault::Write)) return *error;
-  std::optional<platform::FileError> half = fails(FileFault::HalfWritten);
+  std::string name = nameOf(file);
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Write)) return *error;
+  std::optional<platform::FileError> half = fails(name, FileFault::HalfWritten);
   if (!half) return NationFileAccess::write(file, offset, bytes);
   NationFileAccess::write(file, offset, bytes.first(bytes.size() / 2));
   return *half;
@@ -42,15 +52,15 @@ platform::FileStatus FileAccessSpy::write(const platform::NationFile& file, std:
 
 platform::FileStatus FileAccessSpy::close(platform::NationFile& file) {
   trace.push_back("close");
+  std::string name = nameOf(file);
   platform::FileStatus closed = NationFileAccess::close(file);
-  if (std::optional<platform::FileError> error = fails(FileFault::Close)) return *error;
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Close)) return *error;
   return closed;
 }
 
-std::optional<platform::FileError> FileAccessSpy::fails(FileFault fault) {
+std::optional<platform::FileError> FileAccessSpy::fails(const std::string& name, FileFault fault) {
   for (const InjectedFault& each : faults_) {
-    if (each.file == current_ && each.fault == fault)
-      return platform::FileError::system(each.error);
+    if (each.file == name && each.fault == fault) return platform::FileError::system(each.error);
   }
   return std::nullopt;
 }

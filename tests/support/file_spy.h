@@ -45,11 +45,13 @@ class FileAccessSpy : public platform::NationFileAccess {
   std::function<void()> beforeWrite;
 
  private:
-  // The current file's error for that fault, when it has the fault.
-  std::optional<platform::FileError> fails(FileFault fault);
+  // The named file's error for that fault, when it has the fault.
+  std::optional<platform::FileError> fails(const std::string& name, FileFault fault);
+  // The name an open file was opened by.
+  std::string nameOf(const platform::NationFile& file) const;
 
   std::vector<InjectedFault> faults_;
-  std::string current_;
+  std::vector<std::pair<platform::FileIdentity, std::string>> names_;
 };
 
 // How many files of a directory the process has open.

@@ -101,10 +101,20 @@ std::string screenDifference(const platform::TextConsole& console,
   return differs ? out.str() : "";
 }
 
+// A folder in memory where there is one, so that the syncs of every change cost the tests no
+// disk time; the system's temporary folder otherwise.
+std::filesystem::path temporaryFolder() {
+  std::error_code error;
+  if (access("/dev/shm", W_OK | X_OK) == 0 && std::filesystem::is_directory("/dev/shm", error)) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
+
 // The game is a folder of its own in a fresh temporary folder, beside the state folder its
 // change journal is kept in while the directory lives, so that no test writes the user's own.
 TemporaryGameDirectory::TemporaryGameDirectory() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "weapon-editor-XXXXXX").string();
+  std::string pattern = (temporaryFolder() / "weapon-editor-XXXXXX").string();
   root_ = mkdtemp(pattern.data());
   path_ = root_ / "game";
   std::filesystem::create_directory(path_);
