@@ -1,5 +1,6 @@
 #include "data/change_journal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -267,6 +268,40 @@ std::vector<JournalEntry> ChangeJournal::entries() {
   platform::FileResult<std::vector<std::uint8_t>> bytes = file_->readAll();
   if (!bytes) return {};
   return parseJournal(std::string(bytes->begin(), bytes->end()));
+}
+
+std::vector<JournalEntry> ChangeJournal::unfinished() {
+  if (!openFile(false)) return {};
+  platform::FileResult<std::vector<std::uint8_t>> bytes = file_->readAll();
+  if (!bytes) return {};
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  // The ids that ended, and the change lines in order; an end line that says "failed" leaves its
+  // change to be completed.
+  std::vector<std::string_view> finished;
+  std::vector<std::pair<std::string_view, std::string_view>> changes;  // id, whole line
+  for (std::size_t start = text.find('\n'); start != std::string_view::npos;) {
+    std::size_t end = text.find('\n', start + 1);
+    std::string_view line = text.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+    start = end;
+    bool isChange = line.starts_with("change id=");
+    if (!isChange && !line.starts_with("end id=")) continue;
+    std::string_view id = line.substr(line.find('=') + 1);
+    id = id.substr(0, id.find(' '));
+    if (isChange) {
+      changes.emplace_back(id, line);
+    } else if (line.find(" outcome=failed ") == std::string_view::npos) {
+      finished.push_back(id);
+    }
+  }
+  std::sort(finished.begin(), finished.end());
+  std::string lines;
+  for (const auto& [id, line] : changes) {
+    if (!std::binary_search(finished.begin(), finished.end(), id)) {
+      lines += "\n" + std::string(line);
+    }
+  }
+  return parseJournal(lines);
 }
 
 bool ChangeJournal::begin(JournalEntry& entry) {

@@ -58,6 +58,9 @@ class ChangeJournal {
 
   // Every entry, oldest first; empty when there is no journal.
   std::vector<JournalEntry> entries();
+  // The entries begun and never finished (or whose old bytes could not all be put back), oldest
+  // first: found by a look at the lines' first words, only those entries read whole.
+  std::vector<JournalEntry> unfinished();
   // Records the entry as begun, given an id and the time, and syncs the journal. False, with
   // problem() set, when the journal cannot be written: the change is then not protected.
   bool begin(JournalEntry& entry);

@@ -46,6 +46,26 @@ TEST(ChangeJournal, LinesCutShortOrChangedArePassedOver) {
   EXPECT_EQ(read[0].outcome, "rolled-back");
 }
 
+// The changes still to be completed: begun and never ended, or ended with old bytes not all put
+// back, and not completed since.
+TEST(ChangeJournal, FindsTheChangesLeftUnfinished) {
+  testing_support::TemporaryGameDirectory game;
+  ChangeJournal journal;
+  std::vector<std::uint64_t> ids;
+  for (const char* outcome : {"done", "", "failed", "failed", "rolled-back"}) {
+    JournalEntry entry = sampleEntry();
+    ASSERT_TRUE(journal.begin(entry));
+    if (outcome[0] != '\0') journal.finish(entry, outcome);
+    ids.push_back(entry.id);
+  }
+  journal.finish(journal.entries()[3], "completed");
+  std::vector<JournalEntry> unfinished = journal.unfinished();
+  ASSERT_EQ(unfinished.size(), 2u);
+  EXPECT_EQ(unfinished[0].id, ids[1]);
+  EXPECT_EQ(unfinished[1].id, ids[2]);
+  EXPECT_EQ(unfinished[1].change, sampleEntry().change);
+}
+
 // Beyond the limit the oldest changes are dropped and the newest kept, outcomes and all.
 TEST(ChangeJournal, KeepsTheNewestChangesWithinItsLimit) {
   testing_support::TemporaryGameDirectory game;

@@ -73,7 +73,7 @@ bool hasUnfinishedChange(const std::vector<JournalEntry>& entries) {
 std::vector<std::string> completeUnfinished(LockedGame& game, ChangeJournal& journal,
                                             platform::NationFileAccess& access) {
   std::vector<std::string> lines;
-  std::vector<JournalEntry> entries = journal.entries();
+  std::vector<JournalEntry> entries = journal.unfinished();
   // Newest first: an older change cut short lies beneath the newer ones in the files.
   for (auto each = entries.rbegin(); each != entries.rend(); ++each) {
     if (unfinished(*each)) lines.push_back(completed(game, journal, access, *each));

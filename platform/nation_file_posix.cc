@@ -70,6 +70,16 @@ int retried(int (*call)(int, int), int fd, int operation) {
   return result;
 }
 
+// Syncs the file with the call (fsync, fdatasync), again after an interruption.
+FileStatus syncedBy(int (*call)(int), int fd) {
+  int result = 0;
+  do {
+    result = call(fd);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return lastSystemError();
+  return {};
+}
+
 // Whether the link at `path` leads to a file inside `directory`; both with every link resolved.
 bool leadsInside(const std::string& directory, const std::string& path) {
   char resolvedDirectory[PATH_MAX];
@@ -253,12 +263,7 @@ FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t
 }
 
 FileStatus NationFile::sync() const {
-  int result = 0;
-  do {
-    result = fdatasync(fd_);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return lastSystemError();
-  return {};
+  return syncedBy(fdatasync, fd_);
 }
 
 FileStatus NationFile::lockExclusive() const {
@@ -362,12 +367,7 @@ FileStatus JournalFile::append(std::span<const std::uint8_t> bytes) {
 }
 
 FileStatus JournalFile::sync() const {
-  int result = 0;
-  do {
-    result = fsync(fd_);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return lastSystemError();
-  return {};
+  return syncedBy(fsync, fd_);
 }
 
 FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {

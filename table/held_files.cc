@@ -65,7 +65,7 @@ HeldFiles holdNationFiles(platform::NationFileAccess& access, data::ChangeJourna
 
 void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJournal& journal,
                              std::ostream& err) {
-  if (!data::hasUnfinishedChange(journal.entries())) return;
+  if (journal.unfinished().empty()) return;
   data::LockWait wait;
   wait.waiting = [&err](const char* name) {
     err << Tool << "waiting for " << name << ": another program is changing the game" << std::endl;
