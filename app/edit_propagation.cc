@@ -1,12 +1,10 @@
 #include "app/edit_propagation.h"
 
-#include <locale.h>
-#include <string.h>
-
-#include <algorithm>
+#include <time.h>
 
 #include "app/startup.h"
-#include "data/edit_writer.h"
+#include "app/weapon_screen.h"
+#include "data/change.h"
 
 namespace app {
 
@@ -14,75 +12,100 @@ namespace {
 
 constexpr std::string_view WarningStart = "Not written: ";
 constexpr std::size_t WarningLimit = 79;
+constexpr platform::KeyEvent Escape = platform::characterKey(27);
+constexpr platform::KeyEvent ControlC = platform::characterKey(3);
+// How often the lock is tried again while another program holds it.
+constexpr long RetryNanoseconds = 50'000'000;
 
-// The reason in English whatever locale the terminal set up: the screen shows code page 437, and
-// a translated message could hold letters it would show wrongly.
-std::string reasonText(int error) {
-  if (error == data::FileTooShort) return "too short";
-#ifdef _WIN32
-  // The Windows C library's messages are in English whatever the user's language.
-  return strerror(error);
-#else
-  static const locale_t untranslated = newlocale(LC_ALL_MASK, "C", locale_t{});
-  if (untranslated == locale_t{}) return strerror(error);
-  return strerror_l(error, untranslated);
-#endif
-}
-
-// The files that failed for one reason, in the order of the writes.
-struct ReasonGroup {
-  int error;
+std::string namesOnly(const std::vector<data::FileRefusal>& refusals) {
   std::string names;
-};
-
-void appendListed(std::string& list, std::string_view item) {
-  if (!list.empty()) list += ", ";
-  list += item;
-}
-
-// One group per reason, in the order the reasons first occur.
-std::vector<ReasonGroup> groupedByReason(const std::vector<data::WriteFailure>& failures) {
-  std::vector<ReasonGroup> groups;
-  for (const data::WriteFailure& failure : failures) {
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const ReasonGroup& each) { return each.error == failure.error; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {failure.error, ""});
-    appendListed(group->names, failure.name);
+  for (const data::FileRefusal& each : refusals) {
+    names += (names.empty() ? "" : ", ") + std::string(platform::NationFileNames[each.nation]);
   }
-  return groups;
-}
-
-// "OBPZ, OBMA (Permission denied), OBBR (Input/output error)".
-std::string namesWithReasons(const std::vector<data::WriteFailure>& failures) {
-  std::string text;
-  for (const ReasonGroup& group : groupedByReason(failures)) {
-    appendListed(text, group.names + " (" + reasonText(group.error) + ")");
-  }
-  return text;
-}
-
-std::string namesOnly(const std::vector<data::WriteFailure>& failures) {
-  std::string names;
-  for (const data::WriteFailure& failure : failures) appendListed(names, failure.name);
   return names;
+}
+
+// The start, the files with their reasons and the end; what does not fit on the row is given up,
+// the end first, then the reasons.
+std::string fitted(std::string_view start, const std::vector<data::FileRefusal>& refusals,
+                   std::string_view end = "") {
+  std::string text = std::string(start) + data::refusalText(refusals);
+  if (text.size() + end.size() <= WarningLimit) return text + std::string(end);
+  if (text.size() <= WarningLimit) return text;
+  return std::string(start) + namesOnly(refusals) + " (several errors)";
+}
+
+// Sleeps a while, then takes the waiting keys: false once one of them is Esc or Ctrl+C.
+bool pauseForLock(EditorState& state) {
+  if (state.showScreen) state.showScreen();
+  timespec interval{0, RetryNanoseconds};
+  nanosleep(&interval, nullptr);
+  while (state.keyboard.keyWaiting()) {
+    platform::KeyEvent key = state.keyboard.takeKey();
+    if (key == Escape || key == ControlC) return false;
+  }
+  return true;
+}
+
+void tellWaiting(EditorState& state, const char* name) {
+  state.writeWarning =
+      std::string("Waiting for ") + name + ": another program is changing the game (Esc: give up)";
+  showNoticeNow(state);
+}
+
+void closeAll(EditorState& state, data::LockedGame& game) {
+  for (data::HeldNationFile& each : game.files) state.files.close(each.file);
+  game.files.clear();
 }
 
 }  // namespace
 
-std::string writeWarningText(const std::vector<data::WriteFailure>& failures) {
-  if (failures.empty()) return "";
-  std::string text = std::string(WarningStart) + namesWithReasons(failures);
-  if (text.size() <= WarningLimit) return text;
-  return std::string(WarningStart) + namesOnly(failures) + " (several errors)";
+std::string writeWarningText(const std::vector<data::FileRefusal>& refusals) {
+  if (refusals.empty()) return "";
+  return fitted(WarningStart, refusals);
+}
+
+std::string readOnlyNoticeText(const std::vector<data::FileRefusal>& refusals) {
+  if (refusals.empty()) return "";
+  return fitted("Read-only: ", refusals, ": edits cannot be written");
+}
+
+std::string outcomeText(const data::WriteOutcome& outcome) {
+  if (!outcome.refused.empty()) return writeWarningText(outcome.refused);
+  if (!outcome.notRestored.empty()) {
+    return fitted("Files disagree, old bytes not put back: ", outcome.notRestored);
+  }
+  if (!outcome.failed.empty()) return writeWarningText(outcome.failed);
+  return "";
+}
+
+data::LockedGame lockForEdit(EditorState& state) {
+  data::LockWait wait;
+  wait.waiting = [&state](const char* name) { tellWaiting(state, name); };
+  wait.pause = [&state] { return pauseForLock(state); };
+  return data::lockGame(state.files, wait);
 }
 
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
   if (state.file) state.files.close(*state.file);
   state.file.reset();
-  std::vector<data::WriteFailure> failures =
-      data::writeEdit(edit, state.files, state.presentAtCheck);
+  data::LockedGame game = lockForEdit(state);
+  state.writeWarning.clear();
+  if (game.abandoned) {
+    state.writeWarning = "Not written: given up while another program was changing the game";
+  } else {
+    data::WriteRequest request{
+        &state.files, &state.journal, "weapon-editor", {}, state.presentAtCheck};
+    data::WriteOutcome outcome = data::writeChange(game, data::changeOfEdit(edit), request);
+    closeAll(state, game);
+    state.writeWarning = outcomeText(outcome);
+    state.readOnlyNotice = readOnlyNoticeText(game.refused);
+    if (state.writeWarning.empty() && !outcome.unprotected.empty() && !state.journalProblemTold) {
+      state.journalProblemTold = true;
+      state.writeWarning = "No change journal: edits are not protected against a crash";
+    }
+  }
   openPrimaryFile(state);
-  state.writeWarning = writeWarningText(failures);
   return Step::DrawWeaponScreen;
 }
 

@@ -4,22 +4,33 @@
 #include <vector>
 
 #include "app/editor_state.h"
-#include "data/edit_writer.h"
+#include "data/change_writer.h"
 #include "data/field_edit.h"
-#include "platform/nation_file.h"
+#include "data/locked_game.h"
 
 namespace app {
 
-// Writes an edit into the five nation files with the editor's file operations, one open at a time:
-// closes the editor's file, writes the edit into each nation file in turn, and reopens OBPZ as the
-// editor's file (for reading only if need be, as at start-up). Existing files that did not take the
-// edit are named, with the reason, in the write warning. Goes on to the full redraw, which reads
-// the shown weapon back from OBPZ.
+// Writes an edit into the nation files through the one writer, all or none: closes the editor's
+// file, locks every present file (saying on row 24 while another program holds one, where Esc
+// or Ctrl+C gives the edit up), writes the edit, and reopens the shown file. Row 24 then names
+// every file that kept the edit from being written, with the reason; the standing notice says
+// which files cannot take an edit for as long as that lasts. Goes on to the full redraw, which
+// reads the shown weapon again.
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit);
 
-// The warning for the files that did not take an edit, e.g. "Not written: OBBR (Permission
-// denied)"; files failing for the same reason share it. Empty when there are none; never longer
-// than 79 characters, giving up the reasons when they do not fit.
-std::string writeWarningText(const std::vector<data::WriteFailure>& failures);
+// The warning for the files that kept an edit out, e.g. "Not written: OBBR (Permission denied)";
+// files refused for the same reason share it. Empty when there are none; never longer than 79
+// characters, giving up the reasons when they do not fit.
+std::string writeWarningText(const std::vector<data::FileRefusal>& refusals);
+
+// The standing notice for files that cannot take an edit: "Read-only: OBJA, OBUS (Permission
+// denied): edits cannot be written"; empty when every present file can.
+std::string readOnlyNoticeText(const std::vector<data::FileRefusal>& refusals);
+
+// The row 24 text for how a write went; empty when it went through unharmed.
+std::string outcomeText(const data::WriteOutcome& outcome);
+
+// Locks the game as an edit does, with the wait told on row 24 and left with Esc or Ctrl+C.
+data::LockedGame lockForEdit(EditorState& state);
 
 }  // namespace app

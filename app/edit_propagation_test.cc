@@ -1,5 +1,6 @@
 // The writing of an edit into the five nation files: the file operations and their order, files
-// that are absent, and files that exist but do not take the edit.
+// that are absent, files that cannot take the edit (then no file does), and writes that fail
+// (then every file written is given its old bytes back).
 
 #include "app/edit_propagation.h"
 
@@ -14,7 +15,7 @@
 #include <map>
 
 #include "app/command_loop.h"
-#include "data/edit_writer.h"
+#include "data/locked_game.h"
 #include "support/file_spy.h"
 #include "support/nation_game.h"
 #include "support/test_support.h"
@@ -22,8 +23,7 @@
 namespace app {
 namespace {
 
-using data::EditWriteOrder;
-using data::WriteFailure;
+using data::FileRefusal;
 using platform::characterKey;
 using platform::NationFileAccess;
 using testing_support::AnyKey;
@@ -38,6 +38,7 @@ using testing_support::Bytes;
 using testing_support::FileAccessSpy;
 using testing_support::FileFault;
 using testing_support::InjectedFault;
+using testing_support::NationGame;
 using testing_support::NationGameHere;
 using testing_support::openFilesIn;
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ constexpr std::int32_t NameOfWeaponOne = 15;
 struct EditorOnWeaponOne {
   explicit EditorOnWeaponOne(platform::NationFileAccess& files) : state(console, keyboard, files) {
     state.screen.setColour(11, 0);
-    state.file = platform::NationFile::openExisting("OBPZ");
+    state.file = std::move(*platform::NationFile::openExisting("OBPZ"));
     state.fieldCursor.setForFirstWeapon();
   }
   // Carries on from a step until the editor waits for a key the script does not have.
@@ -82,7 +83,7 @@ std::map<std::string, fs::file_type> listing() {
   return entries;
 }
 
-TEST(EditPropagation, WritesEachFileInTurnWithOnlyItOpenThenReopensOBPZ) {
+TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceThenReopensTheShownFile) {
   struct Case {
     data::FieldEdit edit;
     const char* write;
@@ -100,11 +101,12 @@ TEST(EditPropagation, WritesEachFileInTurnWithOnlyItOpenThenReopensOBPZ) {
     EditorOnWeaponOne editor(files);
     EXPECT_EQ(propagateEdit(editor.state, c.edit), Step::DrawWeaponScreen);
     std::vector<std::string> expected = {"close"};
-    for (const char* name : EditWriteOrder) {
-      expected.insert(expected.end(),
-                      {"open " + std::string(name) + " with 0 open", c.write, "close"});
+    for (int open = 0; open < 5; ++open) {
+      expected.push_back("open " + std::string(platform::NationFileNames[open]) + " with " +
+                         std::to_string(open) + " open");
     }
-    expected.push_back("open OBPZ with 0 open");
+    for (int file = 0; file < 5; ++file) expected.push_back(c.write);
+    for (int file = 0; file < 5; ++file) expected.push_back("close");
     EXPECT_EQ(files.trace, expected);
     EXPECT_EQ(openFilesIn(game.directory.path()), 1);
     game.expect(c.edit.offset, c.bytes);
@@ -124,8 +126,6 @@ TEST(EditPropagation, FilesThatAreNotThereArePassedOverInSilence) {
   };
   const Case cases[] = {
       {"OBBR missing", {"OBBR"}, [] {}},
-      {"OBBR a directory", {"OBBR"}, [] { fs::create_directory("OBBR"); }},
-      {"OBBR a pipe", {"OBBR"}, [] { mkfifo("OBBR", 0600); }},
       {"OBBR a dangling link", {"OBBR"}, [] { fs::create_symlink("gone", "OBBR"); }},
       {"all but OBPZ missing", {"OBBR", "OBMA", "OBJA", "OBUS"}, [] {}},
   };
@@ -144,86 +144,106 @@ TEST(EditPropagation, FilesThatAreNotThereArePassedOverInSilence) {
   }
 }
 
-TEST(EditPropagation, WithoutOBPZTheOthersTakeEveryEditAndTheScreenShowsNothing) {
-  NationGameHere game;
-  game.remove("OBPZ");
-  platform::TextConsole console;
-  runKeys(console, "aTiger\rg90\rc-1\r");
-  game.expect(NameOfWeaponOne, {'T', 'i', 'g', 'e', 'r', 0});
-  game.expect(RangeOfWeaponOne, {90});
-  game.expect(4752, {255});
-  EXPECT_EQ(game.differences(), "");
-  EXPECT_FALSE(fs::exists("OBPZ"));
-  EXPECT_EQ(rowText(console, 3), "(a)  Weapon Name:");
-  for (int row = 4; row <= 14; ++row) EXPECT_EQ(rowText(console, row).substr(23), "  0") << row;
-  EXPECT_EQ(rowText(console, 24), "");
-}
-
-TEST(EditPropagation, ExistingFilesThatDoNotTakeTheEditAreNamedOnRow24) {
+// One file that cannot take the edit keeps it out of all of them; row 24 names each such file
+// with its reason, after the edit and for as long as the cause lasts.
+TEST(EditPropagation, AFileThatCannotTakeTheEditKeepsItOutOfEveryFile) {
   struct Case {
+    const char* what;
     std::vector<InjectedFault> faults;
-    std::vector<std::string> written;  // the files that take the whole edit
+    void (*make)();
     const char* warning;
   };
   const Case cases[] = {
-      {{{"OBMA", FileFault::Open, EACCES}},
-       {"OBPZ", "OBBR", "OBUS", "OBJA"},
+      {"a refused open",
+       {{"OBMA", FileFault::Open, EACCES}},
+       [] {},
        "Not written: OBMA (Permission denied)"},
-      {{{"OBBR", FileFault::Write, ENOSPC}, {"OBUS", FileFault::Write, EIO}},
-       {"OBPZ", "OBMA", "OBJA"},
-       "Not written: OBBR (No space left on device), OBUS (Input/output error)"},
-      {{{"OBJA", FileFault::HalfWritten, ENOSPC}},
-       {"OBPZ", "OBBR", "OBMA", "OBUS"},
-       "Not written: OBJA (No space left on device)"},
-      {{{"OBBR", FileFault::Close, EIO}},
-       {"OBPZ", "OBBR", "OBMA", "OBUS", "OBJA"},
-       "Not written: OBBR (Input/output error)"},
-      {{{"OBBR", FileFault::Open, EROFS},
+      {"several refused opens",
+       {{"OBBR", FileFault::Open, EROFS},
         {"OBMA", FileFault::Open, EIO},
         {"OBJA", FileFault::Open, EROFS}},
-       {"OBPZ", "OBUS"},
+       [] {},
        "Not written: OBBR, OBJA (Read-only file system), OBMA (Input/output error)"},
+      {"a directory",
+       {},
+       [] { fs::remove("OBBR"), fs::create_directory("OBBR"); },
+       "Not written: OBBR (not a regular file)"},
+      {"a pipe",
+       {},
+       [] { fs::remove("OBBR"), mkfifo("OBBR", 0600); },
+       "Not written: OBBR (not a regular file)"},
+      {"a link out of the directory",
+       {},
+       [] { fs::rename("OBUS", "../OBUS"), fs::create_symlink("../OBUS", "OBUS"); },
+       "Not written: OBUS (a link out of the game directory)"},
+      {"a short file", {}, [] { fs::resize_file("OBJA", 6001); }, "Not written: OBJA (too short)"},
   };
-  const data::FieldEdit edit = data::FieldEdit::ofName(NameOfWeaponOne, "Sturmkanone 40");
-  const Bytes bytes(edit.name.begin(), edit.name.end() + 1);
+  const data::FieldEdit edit = data::FieldEdit::ofNumber(RangeOfWeaponOne, 90);
   for (const Case& c : cases) {
     NationGameHere game;
+    c.make();
+    NationGame before = NationGame::of(".");
     FileAccessSpy files(c.faults);
     EditorOnWeaponOne editor(files);
-    // Blue on bright white, and the row as cleared behind the text.
-    Bytes colours(80, 0x07);
-    std::fill_n(colours.begin(), std::string_view(c.warning).size(), 0xF1);
     editor.keyboard.then([&] {
-      EXPECT_EQ(rowText(editor.console, 24), c.warning);
-      EXPECT_EQ(rowAttributes(editor.console, 24), colours) << c.warning;
+      EXPECT_EQ(rowText(editor.console, 24), c.warning) << c.what;
       EXPECT_EQ(editor.console.cell(3, 22).attribute, 0x0B) << "the name in the editor's colour";
     });
     editor.keyboard.type("s1\r");
     editor.runFrom(propagateEdit(editor.state, edit));
-    game.expect(NameOfWeaponOne, bytes, c.written);
-    if (c.faults[0].fault == FileFault::HalfWritten) {
-      game.expect(NameOfWeaponOne, {bytes.begin(), bytes.begin() + 7}, {c.faults[0].file});
-    }
-    EXPECT_EQ(game.differences(), "") << c.warning;
-    EXPECT_EQ(rowText(editor.console, 24), "") << "the next full redraw removes it";
-    EXPECT_EQ(rowText(editor.console, 3), "(a)  Weapon Name:     Sturmkanone 40");
+    EXPECT_EQ(files.writes, 0) << c.what;
+    EXPECT_EQ(before.differences(), "") << c.what << ": no file took the edit";
+    // A file's length is no lasting refusal to be told before each edit: the others are.
+    EXPECT_EQ(editor.state.readOnlyNotice.empty(), std::string(c.what) == "a short file") << c.what;
   }
 }
 
-// Root too, whom the system lets write anything, leaves a write-protected file alone.
-TEST(EditPropagation, AReadOnlyFileIsNamedAndTheOthersTakeTheEdit) {
+// Root too, whom the system lets write anything, leaves a write-protected file alone, and so
+// every other file: the notice says which file keeps edits out while it lasts.
+TEST(EditPropagation, AReadOnlyFileIsNamedAtStartAndNoFileTakesTheEdit) {
   NationGameHere game;
   fs::permissions("OBMA", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions("OBUS", fs::perms::owner_read);
   platform::TextConsole console;
-  runKeys(console, "g90\r");
-  game.expect(RangeOfWeaponOne, {90}, {"OBPZ", "OBBR", "OBUS", "OBJA"});
+  ScriptedKeyboard keyboard;
+  keyboard.type({AnyKey});
+  keyboard.then([&] {
+    EXPECT_EQ(rowText(console, 24),
+              "Read-only: OBMA, OBUS (Permission denied): edits cannot be written");
+  });
+  keyboard.type("g90\r");
+  runEditorScript(console, keyboard);
   EXPECT_EQ(game.differences(), "");
-  EXPECT_EQ(rowText(console, 24), "Not written: OBMA (Permission denied)");
+  EXPECT_EQ(rowText(console, 24), "Not written: OBMA, OBUS (Permission denied)");
+}
+
+// A write that fails after other files took the edit: they are given their old bytes back, and
+// the failing file is named.
+TEST(EditPropagation, AFailedWriteIsUndoneInTheFilesWrittenBefore) {
+  struct Case {
+    std::vector<InjectedFault> faults;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {{{"OBBR", FileFault::Write, ENOSPC}}, "Not written: OBBR (No space left on device)"},
+      {{{"OBJA", FileFault::HalfWritten, ENOSPC}}, "Not written: OBJA (No space left on device)"},
+      {{{"OBUS", FileFault::Write, EIO}}, "Not written: OBUS (Input/output error)"},
+  };
+  const data::FieldEdit edit = data::FieldEdit::ofName(NameOfWeaponOne, "Sturmkanone 40");
+  for (const Case& c : cases) {
+    NationGameHere game;
+    FileAccessSpy files(c.faults);
+    EditorOnWeaponOne editor(files);
+    editor.keyboard.then([&] { EXPECT_EQ(rowText(editor.console, 24), c.warning); });
+    editor.keyboard.type("s1\r");
+    editor.runFrom(propagateEdit(editor.state, edit));
+    EXPECT_EQ(game.differences(), "") << c.warning;
+    EXPECT_EQ(rowText(editor.console, 24), "") << "the next full redraw removes it";
+  }
 }
 
 // While it lives, writes may not reach past a file offset, so that the system refuses or cuts
-// short a write as a full disk or a quota would, for root as well; the signal that comes with
-// each refusal is ignored meanwhile.
+// short a write as a full disk or a quota would, for root as well.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -231,29 +251,20 @@ class FileSizeLimit {
     rlimit lowered = saved_;
     lowered.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &lowered);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
   }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
  private:
   rlimit saved_{};
-  sighandler_t previous_ = SIG_DFL;
 };
 
-TEST(EditPropagation, WritesTheSystemRefusesOrCutsShortAreNamed) {
+// The writer ignores SIGXFSZ, so that the refusal is an error it names, not the end of the run.
+TEST(EditPropagation, WritesTheSystemRefusesOrCutsShortAreNamedAndUndone) {
   struct Case {
     rlim_t limit;
     const char* keys;
-    std::int32_t offset;
-    Bytes taken;  // what each file took of the edit
   };
-  const Case cases[] = {
-      {4000, "g90\r", RangeOfWeaponOne, {}},
-      {20, "aAbcdefghij\r", NameOfWeaponOne, {'A', 'b', 'c', 'd', 'e'}},
-  };
+  const Case cases[] = {{4000, "g90\r"}, {20, "aAbcdefghij\r"}};
   for (const Case& c : cases) {
     NationGameHere game;
     platform::TextConsole console;
@@ -265,39 +276,59 @@ TEST(EditPropagation, WritesTheSystemRefusesOrCutsShortAreNamed) {
       keyboard.type(c.keys);
       runEditorScript(console, keyboard);
     }
-    game.expect(c.offset, c.taken);
     EXPECT_EQ(game.differences(), "") << c.keys;
-    EXPECT_EQ(rowText(console, 24), "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (File too large)");
+    EXPECT_EQ(rowText(console, 24), "Not written: OBPZ (File too large)");
   }
+}
+
+// With OBPZ missing, the first present file of the others is shown and named; edits go into the
+// files there.
+TEST(EditPropagation, WithOBPZMissingTheFirstPresentFileIsShown) {
+  NationGameHere game;
+  game.remove("OBPZ");
+  game.remove("OBBR");
+  platform::TextConsole console;
+  ScriptedKeyboard keyboard;
+  keyboard.type({AnyKey, characterKey('y')});
+  keyboard.then([&] {
+    EXPECT_EQ(rowText(console, 24), "OBPZ is missing: showing OBMA");
+    EXPECT_EQ(rowText(console, 3), "(a)  Weapon Name:     Arm 1 MA");
+  });
+  keyboard.type("g90\r");
+  runEditorScript(console, keyboard);
+  game.expect(RangeOfWeaponOne, {90});
+  EXPECT_EQ(game.differences(), "");
+  EXPECT_EQ(rowText(console, 9), "(g)  Range:             90");
 }
 
 TEST(WriteWarning, NamesEachFileOnceAndEachReasonOnce) {
   struct Case {
-    std::vector<WriteFailure> failures;
+    std::vector<FileRefusal> refusals;
     const char* text;
   };
+  const std::string denied = platform::systemMessage(EACCES);
+  const std::string full = platform::systemMessage(ENOSPC);
   const Case cases[] = {
       {{}, ""},
-      {{{"OBBR", EACCES}}, "Not written: OBBR (Permission denied)"},
-      {{{"OBBR", ENOENT}, {"OBUS", EISDIR}},
-       "Not written: OBBR (No such file or directory), OBUS (Is a directory)"},
-      {{{"OBPZ", data::FileTooShort},
-        {"OBBR", data::FileTooShort},
-        {"OBMA", data::FileTooShort},
-        {"OBUS", data::FileTooShort}},
+      {{{1, denied}}, "Not written: OBBR (Permission denied)"},
+      {{{1, "missing"}, {4, "not a regular file"}},
+       "Not written: OBBR (missing), OBUS (not a regular file)"},
+      {{{0, "too short"}, {1, "too short"}, {2, "too short"}, {4, "too short"}},
        "Not written: OBPZ, OBBR, OBMA, OBUS (too short)"},
-      {{{"OBBR", EACCES}, {"OBMA", ENOSPC}},
-       "Not written: OBBR (Permission denied), OBMA (No space left on device)"},
-      {{{"OBPZ", EACCES}, {"OBBR", EIO}, {"OBMA", EACCES}},
+      {{{0, denied}, {1, platform::systemMessage(EIO)}, {2, denied}},
        "Not written: OBPZ, OBMA (Permission denied), OBBR (Input/output error)"},
-      {{{"OBPZ", ENOSPC}, {"OBBR", ENOSPC}, {"OBMA", ENOSPC}, {"OBUS", ENOSPC}, {"OBJA", ENOSPC}},
-       "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (No space left on device)"},
+      {{{0, full}, {1, full}, {2, full}, {3, full}, {4, full}},
+       "Not written: OBPZ, OBBR, OBMA, OBJA, OBUS (No space left on device)"},
       // Five reasons do not fit on the row; the names matter most.
-      {{{"OBPZ", EACCES}, {"OBBR", ENOSPC}, {"OBMA", EIO}, {"OBUS", EROFS}, {"OBJA", EDQUOT}},
-       "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (several errors)"},
+      {{{0, denied},
+        {1, full},
+        {2, platform::systemMessage(EIO)},
+        {3, platform::systemMessage(EROFS)},
+        {4, platform::systemMessage(EDQUOT)}},
+       "Not written: OBPZ, OBBR, OBMA, OBJA, OBUS (several errors)"},
   };
   for (const Case& c : cases) {
-    std::string text = writeWarningText(c.failures);
+    std::string text = writeWarningText(c.refusals);
     EXPECT_EQ(text, c.text);
     EXPECT_LE(text.size(), 79u);
   }

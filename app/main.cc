@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  app::RunResult result = app::runEditor(console, *terminal);
+  app::RunResult result = app::runEditor(console, *terminal, [&] { terminal->present(); });
   bool utf8 = terminal->utf8();
   terminal.reset();
   // The check's list of missing files is needed after the program has left the terminal's

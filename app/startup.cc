@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "app/command_loop.h"
+#include "app/edit_propagation.h"
 #include "check/file_check.h"
 #include "console/attributes.h"
 #include "console/key_poll.h"
+#include "data/recovery.h"
 
 namespace app {
 
@@ -31,13 +33,22 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
     {20, 22, "(press any key to continue)"},
 }};
 
-constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
 constexpr std::string_view NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
 
-bool anyNationFileHere() {
-  return std::any_of(platform::NationFileNames.begin(), platform::NationFileNames.end(),
-                     [](const char* name) { return platform::regularFileExists(name); });
+// Row 24 after the start-up completed changes a crash had cut short.
+std::string completionNotice(std::size_t count) {
+  return count == 1 ? "Completed a change cut short by a crash: the files agree again"
+                    : "Completed " + std::to_string(count) +
+                          " changes cut short by a crash: the files agree again";
+}
+
+std::vector<int> presentNationFiles() {
+  std::vector<int> present;
+  for (int nation = 0; nation < data::NationCount; ++nation) {
+    if (platform::regularFileExists(platform::NationFileNames[nation])) present.push_back(nation);
+  }
+  return present;
 }
 
 }  // namespace
@@ -64,34 +75,57 @@ Step quitEditor(EditorState& state) {
 
 void openPrimaryFile(EditorState& state) {
   state.fileNotice.clear();
-  state.file = state.files.open(PrimaryNationFile);
-  if (state.file) return;
-  // A game copied from a CD, or whose files are write-protected, can still be looked at.
-  state.file = state.files.openForReading(PrimaryNationFile);
-  int error = errno;
-  if (state.file) {
-    state.fileNotice = ReadOnlyNotice;
-  } else if (platform::regularFileExists(PrimaryNationFile)) {
-    state.fileNotice = "OBPZ cannot be read (" + std::string(std::strerror(error)) + ")";
-  } else if (!anyNationFileHere()) {
-    state.fileNotice = NoFilesNotice;
+  state.file.reset();
+  // Only read from: every write goes through the writer's own opens. A game copied from a CD, or
+  // whose files are write-protected, can so still be looked at.
+  platform::FileResult<platform::NationFile> opened = state.files.openForReading(PrimaryNationFile);
+  if (opened) {
+    state.file = std::move(*opened);
+    return;
   }
+  // A directory or a pipe of the name is no nation file: OBPZ is as good as missing then.
+  platform::FileErrorKind kind = opened.error().kind;
+  if (kind != platform::FileErrorKind::Missing && kind != platform::FileErrorKind::NotRegular) {
+    state.fileNotice = "OBPZ cannot be read (" + opened.error().text() + ")";
+    return;
+  }
+  // With OBPZ missing, the first present file of the others is shown, and named.
+  for (const char* name : platform::NationFileNames) {
+    opened = state.files.openForReading(name);
+    if (!opened) continue;
+    state.file = std::move(*opened);
+    state.fileNotice = std::string("OBPZ is missing: showing ") + name;
+    return;
+  }
+  state.fileNotice = NoFilesNotice;
 }
 
-RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard) {
+void checkFilesForWriting(EditorState& state) {
+  data::LockedGame game = lockForEdit(state);
+  if (game.abandoned) return;
+  state.readOnlyNotice = readOnlyNoticeText(game.refused);
+  std::vector<std::string> completed = data::completeUnfinished(game, state.journal, state.files);
+  for (data::HeldNationFile& each : game.files) state.files.close(each.file);
+  if (!completed.empty()) state.writeWarning = completionNotice(completed.size());
+}
+
+RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard,
+                    std::function<void()> showScreen) {
   platform::NationFileAccess files;
   EditorState state(console, keyboard, files);
+  state.showScreen = std::move(showScreen);
   state.screen.syncCursor();
   state.screen.setColour(console::LightCyan, console::Black);
   showTitleScreen(state.screen);
   waitForAnyKey(keyboard);
-  state.presentAtCheck = data::presentNationFiles();
+  state.presentAtCheck = presentNationFiles();
   if (check::fileCheck(console, keyboard) == check::FileCheckResult::Quit) {
     return RunResult{0, true};
   }
   state.screen.syncCursor();
   state.screen.clearScreen();
   state.file.reset();
+  checkFilesForWriting(state);
   openPrimaryFile(state);
   runCommandLoop(state, Step::ResetToFirstWeapon);
   return RunResult{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/editor_state.h"
 #include "platform/nation_file.h"
 
@@ -15,15 +17,20 @@ struct RunResult {
   bool endedByFileCheck = false;
 };
 
-// Opens OBPZ as the editor's file with the editor's file operations, for reading and writing; when
-// that is refused, for reading only, so that a write-protected game still shows its weapons. Sets
-// the file notice to say that edits cannot be written to OBPZ, or that no nation file is here at
-// all, and clears it when OBPZ opened for writing. Leaves the file slot empty when OBPZ cannot be
-// opened at all.
+// Opens the file the weapons are shown from, for reading: OBPZ, or when OBPZ is missing the first
+// present file of OBBR, OBMA, OBJA, OBUS, which the file notice then names. The notice says too
+// that no nation file is here at all, or why OBPZ cannot be read (the file slot then empty).
 void openPrimaryFile(EditorState& state);
 
-// Runs the editor from the title screen to the end of the run.
-RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard);
+// Locks every present file as an edit would, without writing: the read-only notice names every
+// file that cannot take an edit, and why. Completes any change of the journal that a crash cut
+// short, saying so on row 24.
+void checkFilesForWriting(EditorState& state);
+
+// Runs the editor from the title screen to the end of the run; `showScreen`, when given, shows
+// the console at once (for a notice given while no key is waited for).
+RunResult runEditor(platform::TextConsole& console, platform::Keyboard& keyboard,
+                    std::function<void()> showScreen = {});
 
 // Clears the screen and writes the title lines, leaving the cursor at row 21, column 0.
 void showTitleScreen(console::ConsoleScreen& screen);

@@ -119,7 +119,8 @@ TEST(Quit, ClearsTheScreenHomesTheCursorAndEndsWithStatusZero) {
   EXPECT_EQ(game.readFile("OBPZ"), std::vector<std::uint8_t>(7000, 1));
 }
 
-constexpr std::string_view ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
+constexpr std::string_view ReadOnlyNotice =
+    "Read-only: OBPZ (Permission denied): edits cannot be written";
 constexpr std::string_view NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
 
@@ -161,6 +162,7 @@ TEST(PrimaryFile, AWriteProtectedOBPZIsShownReadOnlyWithANotice) {
   game.writeNationFiles(pakFile());
   FileAccessSpy files({{"OBPZ", FileFault::Open, EACCES}});
   EditorAfterTitle editor(files);
+  checkFilesForWriting(editor.state);
   openPrimaryFile(editor.state);
   ASSERT_TRUE(editor.state.file);
   EXPECT_FALSE(editor.state.file->writeAt(0, std::vector<std::uint8_t>{1}));
@@ -172,11 +174,12 @@ TEST(PrimaryFile, AWriteProtectedOBPZIsShownReadOnlyWithANotice) {
   EXPECT_EQ(game.readFile("OBPZ"), pakFile());
 }
 
-TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
+TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesNoFileAndNamesOBPZ) {
   TemporaryGameDirectory game;
   game.writeNationFiles(pakFile());
   FileAccessSpy files({{"OBPZ", FileFault::Open, EACCES}});
   EditorAfterTitle editor(files);
+  checkFilesForWriting(editor.state);
   openPrimaryFile(editor.state);
   editor.state.fieldCursor.setForFirstWeapon();
   editor.keyboard.then([&] {
@@ -186,28 +189,24 @@ TEST(PrimaryFile, AnEditOfAReadOnlyGameReachesTheOthersAndNamesOBPZOnce) {
   editor.keyboard.type("n");
   editor.keyboard.then([&] { editor.expectNotice(ReadOnlyNotice); });
   editor.runFrom(propagateEdit(editor.state, data::FieldEdit::ofNumber(6001, 90)));
-  std::vector<std::uint8_t> edited = pakFile();
-  edited[6001] = 90;
-  EXPECT_EQ(game.readFile("OBPZ"), pakFile());
-  for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) EXPECT_EQ(game.readFile(name), edited);
+  for (const char* name : platform::NationFileNames) EXPECT_EQ(game.readFile(name), pakFile());
   EXPECT_EQ(rowText(editor.console, 2), "Weapon Number:           2");
 }
 
 // Refuses OBPZ for reading as well as for writing, as a file of mode 000 does.
 class UnreadableOBPZ : public platform::NationFileAccess {
  public:
-  std::optional<platform::NationFile> open(const std::string& name) override {
-    return refused(name) ? std::nullopt : NationFileAccess::open(name);
+  platform::FileResult<platform::NationFile> open(const std::string& name) override {
+    if (refused(name)) return platform::FileError::system(EACCES);
+    return NationFileAccess::open(name);
   }
-  std::optional<platform::NationFile> openForReading(const std::string& name) override {
-    return refused(name) ? std::nullopt : NationFileAccess::openForReading(name);
+  platform::FileResult<platform::NationFile> openForReading(const std::string& name) override {
+    if (refused(name)) return platform::FileError::system(EACCES);
+    return NationFileAccess::openForReading(name);
   }
 
  private:
-  static bool refused(const std::string& name) {
-    errno = EACCES;
-    return name == "OBPZ";
-  }
+  static bool refused(const std::string& name) { return name == "OBPZ"; }
 };
 
 TEST(PrimaryFile, AnUnreadableOBPZIsNamedWithItsReason) {
@@ -235,16 +234,19 @@ TEST(PrimaryFile, WithNoNationFileAtAllTheWeaponScreenSaysSo) {
   EXPECT_EQ(NoFilesNotice.size(), 76u) << "it must fit in 79 columns";
 }
 
-TEST(PrimaryFile, NoNoticeWhileOBPZOpensForWritingOrOtherNationFilesAreThere) {
+// OBPZ is shown when it is there; otherwise the first present file of the others, named.
+TEST(PrimaryFile, ShowsOBPZOrNamesTheFileShownInItsPlace) {
   struct Case {
     const char* what;
     std::vector<std::string> files;
+    const char* notice;
   };
   const Case cases[] = {
-      {"all five", {platform::NationFileNames.begin(), platform::NationFileNames.end()}},
-      {"OBPZ alone", {"OBPZ"}},
-      {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}},
-      {"only OBUS", {"OBUS"}}};
+      {"all five", {platform::NationFileNames.begin(), platform::NationFileNames.end()}, ""},
+      {"OBPZ alone", {"OBPZ"}, ""},
+      {"all but OBPZ", {"OBBR", "OBMA", "OBJA", "OBUS"}, "OBPZ is missing: showing OBBR"},
+      {"OBJA and OBUS", {"OBUS", "OBJA"}, "OBPZ is missing: showing OBJA"},
+      {"only OBUS", {"OBUS"}, "OBPZ is missing: showing OBUS"}};
   for (const Case& c : cases) {
     TemporaryGameDirectory game;
     for (const std::string& name : c.files) game.writeFile(name, pakFile());
@@ -252,8 +254,8 @@ TEST(PrimaryFile, NoNoticeWhileOBPZOpensForWritingOrOtherNationFilesAreThere) {
     EditorAfterTitle editor(files);
     editor.state.fileNotice = "stale";
     openPrimaryFile(editor.state);
-    EXPECT_EQ(editor.state.file.has_value(), c.files[0] == "OBPZ") << c.what;
-    EXPECT_EQ(editor.state.fileNotice, "") << c.what;
+    EXPECT_TRUE(editor.state.file.has_value()) << c.what;
+    EXPECT_EQ(editor.state.fileNotice, c.notice) << c.what;
   }
 }
 

@@ -57,7 +57,12 @@ void writeLabels(console::ConsoleScreen& screen) {
 // cannot reach, in the file check's warning colours. A warning is shown once: the next command
 // takes it away (clearNoticeRow) and the notice, if any, comes back.
 void showNoticeRow(EditorState& state) {
-  const std::string& text = state.writeWarning.empty() ? state.fileNotice : state.writeWarning;
+  // With no file shown, what row 24 says of that (no nation file here, OBPZ unreadable) matters
+  // most; otherwise the files that keep edits out do.
+  bool nothingShown = !state.file && !state.fileNotice.empty();
+  const std::string& notice =
+      nothingShown || state.readOnlyNotice.empty() ? state.fileNotice : state.readOnlyNotice;
+  const std::string& text = state.writeWarning.empty() ? notice : state.writeWarning;
   if (!text.empty()) {
     console::TextAttribute editorColour = state.screen.attribute();
     state.screen.setColour(console::Blue, console::White);
@@ -70,6 +75,12 @@ void showNoticeRow(EditorState& state) {
 }
 
 }  // namespace
+
+void showNoticeNow(EditorState& state) {
+  clearNoticeRow(state);
+  showNoticeRow(state);
+  if (state.showScreen) state.showScreen();
+}
 
 Step resetToFirstWeapon(EditorState& state) {
   state.screen.clearScreen();

@@ -17,5 +17,7 @@ Step showWeaponValues(EditorState& state);
 
 // Blanks row 24 as a cleared screen has it, taking away the warning or notice shown there.
 void clearNoticeRow(EditorState& state);
+// Writes row 24 (the write warning, else the standing notice) and shows the screen at once.
+void showNoticeNow(EditorState& state);
 
 }  // namespace app

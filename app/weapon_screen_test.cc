@@ -102,7 +102,7 @@ TEST(WeaponScreen, TheFileIsOnlyRead) {
   EXPECT_EQ(game.readFile("OBPZ"), fixtureFile());
 }
 
-TEST(WeaponScreen, WithoutAReadableOBPZTheNameIsEmptyAndTheValuesZero) {
+TEST(WeaponScreen, EmptyFilesShowTheEmptyNameAndZeros) {
   const std::vector<std::string> emptyRows = {
       "Weapon Editor",
       "",
@@ -120,27 +120,42 @@ TEST(WeaponScreen, WithoutAReadableOBPZTheNameIsEmptyAndTheValuesZero) {
       "(k)  Unknown B:          0",
       "(m)  Unknown C:          0",
   };
+  TemporaryGameDirectory game;
+  game.writeNationFiles({});
+  platform::TextConsole console;
+  runToWeaponScreen(console, {});
+  std::vector<std::string> expected = emptyRows;
+  expected.insert(expected.end(), WeaponOneRows.begin() + 15, WeaponOneRows.end());
+  EXPECT_EQ(screenDifference(console, expected), "");
+}
+
+// With no readable OBPZ, the weapons of OBBR, the first present file of the others, are shown,
+// and row 24 says so; a directory or a pipe in OBPZ's place keeps every edit out, which comes
+// first.
+TEST(WeaponScreen, WithoutOBPZTheFirstPresentFileIsShownAndNamed) {
   struct Case {
     const char* what;
-    void (*make)(const TemporaryGameDirectory&);
+    void (*make)();
+    const char* notice;
   };
+  const char* notRegular = "Read-only: OBPZ (not a regular file): edits cannot be written";
   const Case cases[] = {
-      {"missing", [](const TemporaryGameDirectory&) {}},
-      {"empty", [](const TemporaryGameDirectory& game) { game.writeNationFiles({}); }},
-      {"a directory",
-       [](const TemporaryGameDirectory&) { std::filesystem::create_directory("OBPZ"); }},
-      {"a pipe", [](const TemporaryGameDirectory&) { mkfifo("OBPZ", 0600); }},
+      {"missing", [] {}, "OBPZ is missing: showing OBBR"},
+      {"a directory", [] { std::filesystem::create_directory("OBPZ"); }, notRegular},
+      {"a pipe", [] { mkfifo("OBPZ", 0600); }, notRegular},
   };
   for (const Case& c : cases) {
     TemporaryGameDirectory game;
     for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) game.writeFile(name, fixtureFile());
-    c.make(game);
+    c.make();
     platform::TextConsole console;
     // y goes on past the start-up warning where OBPZ counts as missing, and does nothing else.
     runToWeaponScreen(console, {characterKey('y')});
-    std::vector<std::string> expected = emptyRows;
-    expected.insert(expected.end(), WeaponOneRows.begin() + 15, WeaponOneRows.end());
-    EXPECT_EQ(screenDifference(console, expected), "") << c.what;
+    for (std::size_t row = 0; row < WeaponOneRows.size() && row < 24; ++row) {
+      EXPECT_EQ(testing_support::rowText(console, static_cast<int>(row)), WeaponOneRows[row])
+          << c.what;
+    }
+    EXPECT_EQ(testing_support::rowText(console, 24), c.notice) << c.what;
   }
 }
 
@@ -207,7 +222,7 @@ struct AfterARefusedEdit {
       : state(console, keyboard, files) {
     game.writeNationFiles(fixtureFile());
     state.screen.setColour(11, 0);
-    state.file = platform::NationFile::openExisting("OBPZ");
+    state.file = std::move(*platform::NationFile::openExisting("OBPZ"));
     state.fieldCursor.setForWeapon(5);
     state.weaponNumber = 5;
     state.fileNotice = notice;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,8 @@ inline constexpr std::int16_t LastWeaponNumber = 245;
 inline constexpr int NameFieldSize = 15;
 inline constexpr int FieldCount = 12;
 inline constexpr int ValueCount = FieldCount - 1;
+// The bytes a nation file needs to hold its whole weapon table, offsets 0 to 6999.
+inline constexpr std::size_t WeaponTableSize = 7000;
 
 enum class FieldKind { Name, Byte };
 

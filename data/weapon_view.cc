@@ -6,9 +6,14 @@ namespace data {
 
 namespace {
 
-// The fields of any weapon of the table lie within this many bytes of each other (weapon 1's
-// span, from its name at 15 to its heatValue at 6751, is the widest).
-constexpr std::int64_t LargestSpan = 7000;
+// The fields of any weapon of the table lie within the table (weapon 1's span, from its name at
+// 15 to its heatValue at 6751, is the widest).
+constexpr std::int64_t LargestSpan = WeaponTableSize;
+
+// The count of bytes a read gave; a read that failed gave none.
+std::size_t countRead(const platform::FileResult<std::size_t>& read) {
+  return read ? *read : 0;
+}
 
 // The name held by the bytes read at a name's offset: those before the first zero byte, of
 // which only the first 15 count.
@@ -63,13 +68,13 @@ WeaponView viewIn(const std::uint8_t* bytes, std::size_t count, std::int64_t fir
 std::string readName(const platform::NationFile* file, std::int32_t offset) {
   if (file == nullptr || offset < 0) return "";
   std::array<std::uint8_t, NameFieldSize> bytes{};
-  return nameIn(bytes.data(), file->readAt(offset, bytes));
+  return nameIn(bytes.data(), countRead(file->readAt(offset, bytes)));
 }
 
 std::int16_t readValue(const platform::NationFile* file, std::int32_t offset) {
   if (file == nullptr || offset < 0) return 0;
   std::array<std::uint8_t, 1> byte{};
-  if (file->readAt(offset, byte) != 1) return 0;
+  if (countRead(file->readAt(offset, byte)) != 1) return 0;
   return byte[0];
 }
 
@@ -78,7 +83,7 @@ WeaponView loadWeaponView(const platform::NationFile* file, const FieldCursor& c
   auto [first, end] = spanOf(cursor);
   if (first < 0 || end - first > LargestSpan) return loadFieldByField(file, cursor);
   std::array<std::uint8_t, LargestSpan> bytes{};
-  std::size_t count = file->readAt(first, std::span(bytes.data(), end - first));
+  std::size_t count = countRead(file->readAt(first, std::span(bytes.data(), end - first)));
   return viewIn(bytes.data(), count, first, cursor);
 }
 

@@ -7,6 +7,7 @@
 // Input: the weapon (2 bytes), the file length (2 bytes, at most 8000), where the data starts
 // (2 bytes), the byte that fills the rest of the file, then the data.
 
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -40,13 +41,15 @@ constexpr struct {
                                    {5250, 2}, {5750, 1}, {6000, 1}, {6500, 1},
                                    {6750, 1}, {3750, 1}, {4250, 1}, {6250, 1}};
 
-// A file in memory, rewritten for every input and opened by name as a nation file is.
+// A temporary file, rewritten for every input and opened by name as a nation file is (a real
+// file in a folder, since a nation file is opened only inside its directory).
 class MemoryFile {
  public:
-  MemoryFile() : fd_(memfd_create("nation-file", MFD_CLOEXEC)) {
-    require(fd_ >= 0, "a memory file can be made");
-  }
-  std::string name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  MemoryFile() : fd_(mkstemp(path_)) { require(fd_ >= 0, "a temporary file can be made"); }
+  ~MemoryFile() { unlink(path_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  std::string name() const { return path_; }
   void replace(const Bytes& bytes) const {
     require(ftruncate(fd_, 0) == 0, "the memory file can be emptied");
     auto written = pwrite(fd_, bytes.data(), bytes.size(), 0);
@@ -54,6 +57,7 @@ class MemoryFile {
   }
 
  private:
+  char path_[32] = "/tmp/nation-file-XXXXXX";
   int fd_;
 };
 
@@ -176,8 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::int32_t weapon = 1 + input.word() % data::LastWeaponNumber;
   FileImage image = fileImage(input);
   memoryFile.replace(image.bytes);
-  std::optional<platform::NationFile> file = platform::NationFile::openExisting(memoryFile.name());
-  require(file.has_value(), "the memory file opens as a nation file");
+  platform::FileResult<platform::NationFile> file =
+      platform::NationFile::openExisting(memoryFile.name());
+  require(file.ok(), "the temporary file opens as a nation file");
   checkCursor(weapon);
   checkView(&*file, image.bytes, weapon);
   checkReadsNearEnds(*file, image);

@@ -20,7 +20,7 @@ TEST(NationFile, OpensAnExistingFileForReadingAndWriting) {
   auto file = NationFile::openExisting("OBPZ");
   ASSERT_TRUE(file);
   std::uint8_t bytes[3] = {};
-  EXPECT_EQ(file->readAt(1, bytes), 3u);
+  EXPECT_EQ(*file->readAt(1, bytes), 3u);
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[2], 4);
   const std::uint8_t written[2] = {0xFF, 0};
@@ -35,23 +35,101 @@ TEST(NationFile, ReadsStopAtTheEndOfTheFile) {
   auto file = NationFile::openExisting("OBPZ");
   ASSERT_TRUE(file);
   std::uint8_t bytes[4] = {};
-  EXPECT_EQ(file->readAt(1, bytes), 1u);
-  EXPECT_EQ(file->readAt(10, bytes), 0u);
+  EXPECT_EQ(*file->readAt(1, bytes), 1u);
+  EXPECT_EQ(*file->readAt(10, bytes), 0u);
 }
 
-TEST(NationFile, NeverCreatesOrOpensWhatIsNotARegularFile) {
+// Each refusal is told by its kind: nothing is created, a pipe never blocks the open, and a
+// link that leads out of the directory is refused even when its target is a regular file.
+TEST(NationFile, NeverCreatesOrOpensWhatIsNotARegularFileInsideTheDirectory) {
   TemporaryGameDirectory game;
-  EXPECT_FALSE(NationFile::openExisting("OBPZ"));
-  EXPECT_FALSE(std::filesystem::exists("OBPZ"));
-
   std::filesystem::create_directory("OBBR");
   ASSERT_EQ(mkfifo("OBMA", 0600), 0);
   std::filesystem::create_symlink("/dev/null", "OBJA");
   std::filesystem::create_symlink("nowhere", "OBUS");
-  for (const char* name : {"OBBR", "OBMA", "OBJA", "OBUS"}) {
-    EXPECT_FALSE(NationFile::openExisting(name)) << name;  // and a pipe must not block
-    EXPECT_FALSE(NationFile::openExistingForReading(name)) << name;
-    EXPECT_FALSE(regularFileExists(name)) << name;
+  std::filesystem::create_directory(game.path() / "inside");
+  game.writeFile("inside/tool.sh", {1});
+  std::filesystem::create_symlink("../tool.sh", "inside/up");
+  std::filesystem::create_symlink((game.path() / "inside/tool.sh").string(), "absolute");
+  struct Case {
+    const char* name;
+    FileError error;
+  };
+  const Case cases[] = {
+      {"OBPZ", {FileErrorKind::Missing, 0}},         {"OBBR", {FileErrorKind::NotRegular, 0}},
+      {"OBMA", {FileErrorKind::NotRegular, 0}},      {"OBJA", {FileErrorKind::LinkOutside, 0}},
+      {"OBUS", {FileErrorKind::Missing, 0}},         {"inside/up", {FileErrorKind::LinkOutside, 0}},
+      {"absolute", {FileErrorKind::LinkOutside, 0}},
+  };
+  for (const Case& c : cases) {
+    for (bool writing : {true, false}) {
+      auto file =
+          writing ? NationFile::openExisting(c.name) : NationFile::openExistingForReading(c.name);
+      ASSERT_FALSE(file) << c.name;
+      EXPECT_EQ(file.error(), c.error) << c.name << " " << file.error().text();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("OBPZ"));
+  EXPECT_EQ((FileError{FileErrorKind::LinkOutside, 0}.text()), "a link out of the game directory");
+  EXPECT_EQ((FileError{FileErrorKind::NotRegular, 0}.text()), "not a regular file");
+  EXPECT_EQ(FileError::system(EACCES).text(), "Permission denied");
+}
+
+// A link that stays inside the directory is the file it leads to, known by its identity.
+TEST(NationFile, ALinkInsideTheDirectoryIsTheFileItLeadsTo) {
+  TemporaryGameDirectory game;
+  std::filesystem::create_directory(game.path() / "data");
+  game.writeFile("data/pz", {1, 2});
+  std::filesystem::create_symlink("data/pz", "OBPZ");
+  std::filesystem::create_symlink("OBPZ", "OBBR");
+  auto linked = NationFile::openExisting("OBBR");
+  auto real = NationFile::openExisting("data/pz");
+  ASSERT_TRUE(linked);
+  ASSERT_TRUE(real);
+  EXPECT_EQ(linked->identity(), real->identity());
+  EXPECT_EQ(linked->sizeWhenOpened(), 2);
+}
+
+// The journal's file is made with its folders, appended to, and cut down in place.
+TEST(JournalFile, IsMadeAppendedToAndReplaced) {
+  TemporaryGameDirectory folder;
+  std::string path = (folder.path() / "state/weapon-editor/game.journal").string();
+  {
+    auto journal = JournalFile::openOrCreate(path);
+    ASSERT_TRUE(journal) << journal.error().text();
+    const std::uint8_t first[3] = {1, 2, 3};
+    const std::uint8_t second[2] = {4, 5};
+    EXPECT_TRUE(journal->append(first));
+    EXPECT_TRUE(journal->append(second));
+    EXPECT_TRUE(journal->sync());
+    EXPECT_EQ(*journal->readAll(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+  }
+  auto again = JournalFile::openOrCreate(path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->readAll()->size(), 5u);
+  const std::uint8_t kept[1] = {9};
+  EXPECT_TRUE(again->replaceWith(kept));
+  const std::uint8_t more[1] = {8};
+  EXPECT_TRUE(again->append(more));
+  EXPECT_EQ(*again->readAll(), (std::vector<std::uint8_t>{9, 8}));
+  EXPECT_EQ(std::filesystem::status(folder.path() / "state/weapon-editor").permissions(),
+            std::filesystem::perms::owner_all);
+}
+
+TEST(JournalFile, ItsFolderFollowsTheStateHome) {
+  const char* state = getenv("XDG_STATE_HOME");
+  std::string saved = state != nullptr ? state : "";
+  setenv("XDG_STATE_HOME", "/somewhere/state", 1);
+  EXPECT_EQ(journalFolder(), "/somewhere/state/weapon-editor");
+  setenv("XDG_STATE_HOME", "relative", 1);
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    EXPECT_EQ(journalFolder(), std::string(home) + "/.local/state/weapon-editor");
+  }
+  if (state != nullptr) {
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
   }
 }
 
@@ -61,9 +139,10 @@ TEST(NationFile, AReadOnlyFileIsPresentButCannotBeOpened) {
   game.writeFile("OBPZ", {1});
   std::filesystem::permissions("OBPZ", std::filesystem::perms::owner_read);
   EXPECT_TRUE(regularFileExists("OBPZ"));
-  EXPECT_FALSE(NationFile::openExisting("OBPZ"));
+  auto file = NationFile::openExisting("OBPZ");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error(), FileError::system(EACCES));
   EXPECT_TRUE(NationFile::openExistingForReading("OBPZ"));
-  EXPECT_EQ(errno, EACCES);
 }
 
 TEST(NationFile, OpeningNeverShortensTheFile) {
@@ -109,7 +188,7 @@ TEST(NationFile, FindsANameThatDiffersOnlyInCase) {
   std::uint8_t byte = 0;
   auto lower = NationFile::openExisting("OBPZ");
   ASSERT_TRUE(lower);
-  EXPECT_EQ(lower->readAt(0, {&byte, 1}), 1u);
+  EXPECT_EQ(*lower->readAt(0, {&byte, 1}), 1u);
   EXPECT_EQ(byte, 1);
   EXPECT_TRUE(regularFileExists("OBPZ"));
   EXPECT_FALSE(regularFileExists("OBMA"));

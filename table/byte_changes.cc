@@ -1,9 +1,5 @@
 #include "table/byte_changes.h"
 
-#include <cstring>
-
-#include "data/edit_writer.h"
-
 namespace table {
 
 FileBytes readFileBytes(const NationTables& tables) {
@@ -63,20 +59,6 @@ std::vector<std::string> byteConflicts(const FileBytes& files, const std::vector
                         std::to_string(update.value));
   }
   return conflicts;
-}
-
-std::vector<std::string> writeByteChanges(const std::vector<ByteChange>& changes,
-                                          platform::NationFileAccess& access) {
-  std::vector<std::string> warnings;
-  for (const ByteChange& change : changes) {
-    data::FieldEdit edit = data::FieldEdit::ofNumber(change.offset, change.value);
-    for (const data::WriteFailure& failure : data::writeEdit(edit, access)) {
-      warnings.push_back(
-          failure.name + ": table byte " + std::to_string(change.offset) + " was not written (" +
-          (failure.error == data::FileTooShort ? "too short" : std::strerror(failure.error)) + ")");
-    }
-  }
-  return warnings;
 }
 
 }  // namespace table

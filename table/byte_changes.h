@@ -37,9 +37,4 @@ std::string byteChangeLine(const ByteChange& change, int filesRead);
 std::vector<std::string> byteConflicts(const FileBytes& files, const std::vector<ByteUpdate>& bytes,
                                        std::vector<std::size_t>& conflicting);
 
-// Writes each change into every nation file through the editor's writer; a warning for each file
-// that did not take one.
-std::vector<std::string> writeByteChanges(const std::vector<ByteChange>& changes,
-                                          platform::NationFileAccess& access);
-
 }  // namespace table

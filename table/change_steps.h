@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "table/byte_changes.h"
 #include "table/changes.h"
 #include "table/commands.h"
 #include "table/held_files.h"
@@ -27,9 +28,11 @@ void noteMissing(const NationTables& tables, std::ostream& err);
 // Holds the files for a change; ExitSuccess when each file there is open for writing and read.
 int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& err);
 
-// Prints each change and, unless this is a dry run, writes them all.
+// Prints each change and, unless this is a dry run, writes them all, with the raw byte changes
+// of a patch, as one change made by `program`.
 int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
-                     const WriteOptions& options, std::ostream& out, std::ostream& err);
+                     const WriteOptions& options, const std::string& program, std::ostream& out,
+                     std::ostream& err, const std::vector<ByteChange>& bytes = {});
 
 // sync --majority on the held files: refuses, naming them, when a field has no majority.
 int runMajoritySync(HeldFiles& held, const WriteOptions& options, std::ostream& out,

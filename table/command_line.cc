@@ -18,6 +18,8 @@
 #include "table/demo_table.h"
 #include "table/merge_driver.h"
 #include "table/share_options.h"
+#include "table/held_files.h"
+#include "table/history.h"
 
 namespace table {
 
@@ -93,6 +95,7 @@ struct Request {
   std::string separator;
   std::string demoDirectory;
   std::string base, mod;
+  int steps = 1;  // undo
 };
 
 // The subcommands, each set when it was the one given.
@@ -104,6 +107,8 @@ struct Subcommands {
   CLI::App* import;
   CLI::App* demo;
   CLI::App* mergeDriver = nullptr;
+  CLI::App* history = nullptr;
+  CLI::App* undo = nullptr;
 };
 
 // A path or name from outside shown in a message, as the editor shows such text.
@@ -172,6 +177,26 @@ void addImport(CLI::App& import, Request& request) {
   addDirectory(import, request);
 }
 
+// history and undo, on the change journal kept for the game outside its directory.
+void addJournalCommands(CLI::App& app, Subcommands& commands, Request& request) {
+  commands.history =
+      addSubcommand(app, "history", "List the recorded changes of the game, newest first",
+                    "Lists each change either program made, from the change journal kept for\n"
+                    "the game under $XDG_STATE_HOME/weapon-editor: when, which program, and each\n"
+                    "field with its old and new values.\n");
+  addDirectory(*commands.history, request);
+  commands.undo = addSubcommand(
+      app, "undo", "Undo the newest recorded changes",
+      "Gives the fields back the values the newest N changes (made by either program, not\n"
+      "undone already) replaced, in every file, as one change that is itself recorded. A field\n"
+      "that has changed since is named and nothing is undone, unless --force.\n");
+  commands.undo->add_option("--steps", request.steps, "how many changes to undo (default: 1)")
+      ->check(CLI::Range(1, 1000));
+  commands.undo->add_flag("--dry-run", request.dryRun, "print what would be undone, write nothing");
+  commands.undo->add_flag("--force", request.force, "undo fields that have changed since too");
+  addDirectory(*commands.undo, request);
+}
+
 Subcommands addSubcommands(CLI::App& app, Request& request) {
   Subcommands commands{
       addSubcommand(app, "dump", "Print the weapon table of a nation file as CSV or JSON",
@@ -191,6 +216,7 @@ Subcommands addSubcommands(CLI::App& app, Request& request) {
   addImport(*commands.import, request);
   commands.demo->add_option("DIR", request.demoDirectory, "the directory, made if needed")
       ->required();
+  addJournalCommands(app, commands, request);
   return commands;
 }
 
@@ -362,11 +388,15 @@ int runOnDirectory(const Subcommands& commands, const Request& request, const Sh
   }
   if (!enterDirectory(request.directory, err)) return ExitFailure;
   platform::NationFileAccess files;
-  WriteOptions writing{request.dryRun, &files,         request.force,
-                       &wrote,         share.majority, share.skipConflicts};
+  data::ChangeJournal journal;
+  completeCutShortChanges(files, journal, err);
+  WriteOptions writing{request.dryRun, &files,         request.force, &wrote,
+                       share.majority, share.skipConflicts, &journal};
   if (*commands.dump) return runDump(request.file, format, out, err, selection);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);
+  if (*commands.history) return runHistory(journal, out, err);
+  if (*commands.undo) return runUndo(request.steps, writing, out, err);
   std::string name = request.importFile == "-" ? "standard input" : shown(request.importFile);
   ImportSource source{name, std::move(*importText), separatorOf(request.separator), share.ignored};
   return runImport(std::move(source), writing, out, err);

@@ -19,6 +19,12 @@ namespace steps {
 
 namespace {
 
+// The journal the options name, or the working directory's own.
+data::ChangeJournal& journalOf(const WriteOptions& options) {
+  static data::ChangeJournal ownJournal;
+  return options.journal != nullptr ? *options.journal : ownJournal;
+}
+
 // A file full of faults is told by its first ones; the rest are counted.
 constexpr std::size_t ShownErrors = 20;
 
@@ -56,7 +62,8 @@ void noteMissing(const NationTables& tables, std::ostream& err) {
 
 // Holds the files for a change; ExitSuccess when each file there is open for writing and read.
 int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& err) {
-  held = holdNationFiles(*options.files, &err);
+  held = holdNationFiles(*options.files, journalOf(options), &err);
+  printEach(err, held.recovered, Tool);
   if (!held.refused.empty()) {
     printEach(err, held.refused, Tool);
     err << Tool << "cannot write every nation file; nothing was written\n";
@@ -65,18 +72,23 @@ int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& er
   return tablesUsable(held.tables, err) ? ExitSuccess : ExitFailure;
 }
 
-// Prints each change and, unless this is a dry run, writes them all.
 int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
-                     const WriteOptions& options, std::ostream& out, std::ostream& err) {
+                     const WriteOptions& options, const std::string& program, std::ostream& out,
+                     std::ostream& err, const std::vector<ByteChange>& bytes) {
   for (const FieldChange& change : changes) out << changeLine(change) << '\n';
   if (options.dryRun) {
     err << Tool << "dry run: nothing was written\n";
     return ExitSuccess;
   }
-  std::vector<std::string> warnings = writeHeldChanges(held, changes, *options.files);
-  if (options.wrote != nullptr && !changes.empty()) *options.wrote = true;
-  printEach(err, warnings, Tool);
-  return warnings.empty() ? ExitSuccess : ExitFailure;
+  data::Change change = changeOfFields(changes);
+  for (const ByteChange& each : bytes) {
+    data::addEdit(change, data::FieldEdit::ofNumber(each.offset, each.value));
+  }
+  HeldWrite written = writeHeldChanges(held, change, *options.files, journalOf(options), program);
+  if (options.wrote != nullptr && !change.empty()) *options.wrote = true;
+  printEach(err, written.notes, Tool);
+  printEach(err, written.errors, Tool);
+  return written.errors.empty() ? ExitSuccess : ExitFailure;
 }
 
 }  // namespace steps
@@ -117,7 +129,8 @@ int runSync(const std::string& source, const WriteOptions& options, std::ostream
   }
   noteMissing(held.tables, err);
   printEach(err, loneSourceWarnings(held.tables, index), std::string(Tool) + "warning: ");
-  return writeChangesTold(held, syncChanges(held.tables, index), options, out, err);
+  return writeChangesTold(held, syncChanges(held.tables, index), options, "weapon-table-sync", out,
+                          err);
 }
 
 }  // namespace table

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/change_journal.h"
 #include "platform/nation_file.h"
 #include "table/selection.h"
 #include "table/table_rows.h"
@@ -62,6 +63,8 @@ struct WriteOptions {
   bool* wrote = nullptr;              // when set: made true once a change has been written
   bool majority = false;              // sync: take each field from what most files hold
   bool skipConflicts = false;         // import: leave out the fields whose old value differs
+  // The journal changes are recorded in; none: the working directory's game's own.
+  data::ChangeJournal* journal = nullptr;
 };
 
 // sync: gives the other files the fields of the source file (a name of NationFileNames),

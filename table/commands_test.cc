@@ -131,8 +131,9 @@ TEST(SyncCommand, MakesTheOthersAgreeAndTouchesNothingElse) {
                          "\", OBUS \"Drifted\" -> \"" + demoWeaponName(9) +
                          "\"\nweapon 12, range: OBBR 95 -> " + range + "\n");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(files.opens, 5);  // each file once, for both changes
-  EXPECT_EQ(files.writes, 10);
+  EXPECT_EQ(files.opens, 5);   // each file once, for both changes
+  EXPECT_EQ(files.writes, 3);  // OBBR, OBUS and OBJA, each with one write
+
   game.expect(12, 6, static_cast<std::uint8_t>(std::stoi(range)));
   game.expect(9, 0, demoWeaponName(9));
   EXPECT_EQ(game.differences(), "");
@@ -202,8 +203,8 @@ TEST(ImportCommand, WritesWhatDiffersIntoEveryFileAndNothingElse) {
                          "\nweapon 1, weaponName: \"" + demoWeaponName(1) +
                          "\" -> \"Heavy Siege Gun\"\n");
   EXPECT_EQ(run.err, "weapon-table: OBJA is missing; left out\n");
-  EXPECT_EQ(files.opens, 4);
-  EXPECT_EQ(files.writes, 4 * 4);  // weapon 12's name and range, 13's name, 1's name
+  EXPECT_EQ(files.opens, 5);   // OBJA's open tells that it is missing
+  EXPECT_EQ(files.writes, 4);  // weapon 12's name and range, 13's name, 1's name in one write
   game.expect(12, 0, std::string("Gesch\x81tz \x01"));
   game.expect(12, 6, std::uint8_t{0});
   game.expect(13, 0, std::string("a, \"b\""));
@@ -255,7 +256,8 @@ TEST(ImportCommand, WritesNothingWhenAnyRowIsWrong) {
   EXPECT_EQ(game.differences(), "");
 }
 
-TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
+// OBPZ took the change before OBBR's write failed: it is given its old byte back.
+TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChangeAndLeavesEveryFileAsItWas) {
   TableGame game;
   std::string range = rangeOf(12);
   FileAccessSpy files({{"OBBR", FileFault::ReadOnly}});
@@ -263,11 +265,9 @@ TEST(ImportCommand, FailsWhenAFileDoesNotTakeAChange) {
   EXPECT_EQ(run.status, ExitFailure);
   EXPECT_EQ(run.out, "weapon 12, range: " + range + " -> 0\n");
   EXPECT_EQ(run.err,
-            "weapon-table: OBBR: not every change was written (Bad file descriptor)\n"
-            "weapon-table: the changes are in full in: OBPZ, OBMA, OBUS, OBJA\n");
-  for (const char* name : {"OBPZ", "OBMA", "OBJA", "OBUS"}) {
-    game.expect(12, 6, std::uint8_t{0}, {name});
-  }
+            "weapon-table: OBBR: Bad file descriptor (not written)\n"
+            "weapon-table: nothing was changed: every file written holds its old bytes again\n");
+  EXPECT_EQ(files.writes, 4);  // OBPZ, OBBR, then both again with the old bytes
   EXPECT_EQ(game.differences(), "");
 }
 

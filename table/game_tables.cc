@@ -10,10 +10,12 @@ namespace table {
 std::optional<TableBytes> readTableBytes(const std::string& path) {
   platform::NationFileMatch match = platform::findNationFile(path);
   if (match.path.empty()) return std::nullopt;
-  std::optional<platform::NationFile> file =
+  platform::FileResult<platform::NationFile> file =
       platform::NationFile::openExistingForReading(match.path);
+  if (!file) return std::nullopt;
   TableBytes bytes(WeaponTableSize);
-  if (!file || file->readAt(0, bytes) != WeaponTableSize) return std::nullopt;
+  platform::FileResult<std::size_t> read = file->readAt(0, bytes);
+  if (!read || *read != WeaponTableSize) return std::nullopt;
   return bytes;
 }
 

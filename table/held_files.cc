@@ -1,167 +1,129 @@
 #include "table/held_files.h"
 
-#include <string.h>
-
-#include <algorithm>
-#include <cerrno>
-
-#include "data/edit_writer.h"
+#include "data/change_writer.h"
 #include "data/field_edit.h"
-#include "platform/file_identity.h"
-#include "platform/held_signals.h"
+#include "data/recovery.h"
 
 namespace table {
 
 namespace {
 
-// The bytes the changes write, and which of the table's bytes they are.
-struct Patch {
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(WeaponTableSize);
-  std::vector<bool> written = std::vector<bool>(WeaponTableSize);
-};
+constexpr const char* Tool = "weapon-table: ";
 
-Patch patchOf(const std::vector<FieldChange>& changes) {
-  Patch patch;
-  for (const FieldChange& change : changes) {
-    data::FieldEdit edit = fieldEdit(change.weapon, change.field, change.value);
-    data::EditBytes bytes = data::editBytes(edit);
-    for (std::size_t at = 0; at < bytes.size; ++at) {
-      patch.bytes[edit.offset + at] = bytes.bytes[at];
-      patch.written[edit.offset + at] = true;
+std::string named(const data::FileRefusal& refusal) {
+  return std::string(NationFileNames[refusal.nation]) + ": " + refusal.reason;
+}
+
+// A directory, FIFO, or two names but for case is no file of the game to read, as a dump or a
+// diff tells it; other refusals are files there that cannot be written.
+void sortRefusals(HeldFiles& held) {
+  for (const data::FileRefusal& each : held.game.refused) {
+    const char* name = NationFileNames[each.nation];
+    if (each.kind == platform::FileErrorKind::NotRegular) {
+      held.tables.problems.push_back(tableProblem(name, {TableStatus::NotRegular, {}, {}, 0, {}}));
+    } else if (each.kind == platform::FileErrorKind::Ambiguous) {
+      TableRead ambiguous{
+          TableStatus::Ambiguous, {}, {}, 0, platform::findNationFile(name).candidates};
+      held.tables.problems.push_back(tableProblem(name, ambiguous));
+    } else {
+      held.refused.push_back(named(each));
     }
   }
-  return patch;
-}
-
-int lastError() {
-  return errno != 0 ? errno : EIO;
-}
-
-// Writes each run of patched bytes; the error of the first write that failed, or 0.
-int writePatch(const Patch& patch, const platform::NationFile& file,
-               platform::NationFileAccess& access) {
-  for (std::size_t start = 0; start < WeaponTableSize; ++start) {
-    if (!patch.written[start]) continue;
-    std::size_t end = start;
-    while (end < WeaponTableSize && patch.written[end]) ++end;
-    errno = 0;
-    std::span<const std::uint8_t> run(patch.bytes.data() + start, end - start);
-    if (!access.write(file, static_cast<std::int32_t>(start), run)) return lastError();
-    start = end;
-  }
-  return 0;
-}
-
-bool heldAlready(const HeldFiles& held, platform::FileIdentity identity) {
-  return std::any_of(held.files.begin(), held.files.end(),
-                     [&](const HeldFile& each) { return each.identity == identity; });
-}
-
-// Takes the lock, telling the note (once a run) before waiting for another run that holds it.
-bool lockTold(const platform::NationFile& file, const char* name, std::ostream*& waitNote) {
-  if (file.tryLockExclusive()) return true;
-  if (errno != EWOULDBLOCK) return false;
-  if (waitNote != nullptr) {
-    *waitNote << "weapon-table: waiting for " << name << ": another program is changing the game"
-              << std::endl;
-    waitNote = nullptr;
-  }
-  return file.lockExclusive();
-}
-
-// Opens one file that is there and locks it, unless it is held already under another name;
-// the reason when it is refused.
-std::optional<platform::NationFile> openLocked(const char* name, bool locked,
-                                               platform::NationFileAccess& access,
-                                               std::string& refusal, std::ostream*& waitNote) {
-  errno = 0;
-  std::optional<platform::NationFile> file = access.open(name);
-  if (!file) {
-    refusal = std::string(name) + ": " + strerror(lastError());
-  } else if (!locked && !lockTold(*file, name, waitNote)) {
-    refusal = std::string(name) + ": cannot be locked: " + strerror(lastError());
-    file.reset();
-  }
-  return file;
-}
-
-void holdOne(int index, platform::NationFileAccess& access, HeldFiles& held,
-             std::ostream*& waitNote) {
-  const char* name = NationFileNames[index];
-  platform::NationFileMatch match = platform::findNationFile(name);
-  if (match.candidates.size() > 1) {
-    TableRead ambiguous{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
-    held.tables.problems.push_back(tableProblem(name, ambiguous));
-    return;
-  }
-  if (match.path.empty() && !match.irregular.empty()) {
-    return held.tables.problems.push_back(
-        tableProblem(name, {TableStatus::NotRegular, {}, 0, 0, {}}));
-  }
-  if (!platform::regularFileExists(name)) return held.tables.missing.push_back(name);
-  platform::FileIdentity identity = platform::fileIdentityOf(match.path);
-  std::string refusal;
-  std::optional<platform::NationFile> file =
-      openLocked(name, heldAlready(held, identity), access, refusal, waitNote);
-  if (!file) return held.refused.push_back(refusal);
-  held.files.push_back({index, std::move(*file), identity});
 }
 
 void readHeld(HeldFiles& held) {
-  for (const HeldFile& each : held.files) {
+  for (const data::HeldNationFile& each : held.game.files) {
     TableRead read = readOpenTable(each.file);
     if (read.status == TableStatus::Read) {
-      held.tables.tables[each.index] = std::move(read.weapons);
+      held.tables.tables[each.nation] = std::move(read.weapons);
     } else {
-      held.tables.problems.push_back(tableProblem(NationFileNames[each.index], read));
+      held.tables.problems.push_back(tableProblem(NationFileNames[each.nation], read));
     }
   }
-}
-
-// The held files in the order edits are written in.
-std::vector<HeldFile*> inWriteOrder(HeldFiles& held) {
-  std::vector<HeldFile*> ordered;
-  for (const char* name : data::EditWriteOrder) {
-    for (HeldFile& each : held.files) {
-      if (NationFileNames[each.index] == std::string_view(name)) ordered.push_back(&each);
-    }
-  }
-  return ordered;
 }
 
 }  // namespace
 
-HeldFiles holdNationFiles(platform::NationFileAccess& access, std::ostream* waitNote) {
+HeldFiles holdNationFiles(platform::NationFileAccess& access, data::ChangeJournal& journal,
+                          std::ostream* waitNote) {
   HeldFiles held;
-  for (int index = 0; index < NationCount; ++index) holdOne(index, access, held, waitNote);
-  if (held.refused.empty()) readHeld(held);
+  data::LockWait wait;
+  if (waitNote != nullptr) {
+    wait.waiting = [waitNote](const char* name) {
+      *waitNote << Tool << "waiting for " << name << ": another program is changing the game"
+                << std::endl;
+    };
+  }
+  held.game = data::lockGame(access, wait);
+  for (int nation : held.game.missing) held.tables.missing.push_back(NationFileNames[nation]);
+  sortRefusals(held);
+  if (!held.refused.empty() || !held.tables.problems.empty()) return held;
+  held.recovered = data::completeUnfinished(held.game, journal, access);
+  readHeld(held);
   return held;
 }
 
-std::vector<std::string> writeHeldChanges(HeldFiles& held, const std::vector<FieldChange>& changes,
-                                          platform::NationFileAccess& access) {
-  Patch patch = patchOf(changes);
-  std::vector<std::string> warnings;
-  std::string whole;
-  // A signal that would end the run waits until every file is written and closed.
-  platform::HeldSignals signalsHeld;
-  for (HeldFile* each : inWriteOrder(held)) {
-    int error = writePatch(patch, each->file, access);
-    errno = 0;
-    if (!access.close(each->file) && error == 0) error = lastError();
-    const char* name = NationFileNames[each->index];
-    if (error != 0) {
-      warnings.push_back(std::string(name) + ": not every change was written (" + strerror(error) +
-                         ")");
-    } else {
-      whole += (whole.empty() ? "" : ", ") + std::string(name);
+void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJournal& journal,
+                             std::ostream& err) {
+  if (journal.unfinished().empty()) return;
+  data::LockWait wait;
+  wait.waiting = [&err](const char* name) {
+    err << Tool << "waiting for " << name << ": another program is changing the game" << std::endl;
+  };
+  data::LockedGame game = data::lockGame(access, wait);
+  for (const std::string& line : data::completeUnfinished(game, journal, access)) {
+    err << Tool << line << '\n';
+  }
+  for (data::HeldNationFile& each : game.files) access.close(each.file);
+}
+
+data::Change changeOfFields(const std::vector<FieldChange>& changes) {
+  data::Change change;
+  change.spans.reserve(changes.size());
+  for (const FieldChange& each : changes) {
+    data::addEdit(change, fieldEdit(each.weapon, each.field, each.value));
+  }
+  return change;
+}
+
+HeldWrite writeReport(const data::WriteOutcome& outcome) {
+  HeldWrite report;
+  for (const data::FileRefusal& each : outcome.refused) report.errors.push_back(named(each));
+  if (!outcome.refused.empty()) report.errors.push_back("nothing was written");
+  for (const data::FileRefusal& each : outcome.failed) {
+    report.errors.push_back(named(each) + " (not written)");
+  }
+  if (!outcome.failed.empty()) {
+    for (const data::FileRefusal& each : outcome.notRestored) {
+      report.errors.push_back(named(each) + " (its old bytes could not be put back)");
+    }
+    report.errors.push_back(
+        outcome.notRestored.empty()
+            ? "nothing was changed: every file written holds its old bytes again"
+            : "the files may now disagree");
+  }
+  if (!outcome.unprotected.empty() && outcome.result == data::WriteOutcome::Result::Written) {
+    report.notes.push_back("the change journal cannot be written (" + outcome.unprotected +
+                           "): this change is not protected against a crash");
+  }
+  return report;
+}
+
+HeldWrite writeHeldChanges(HeldFiles& held, const data::Change& change,
+                           platform::NationFileAccess& access, data::ChangeJournal& journal,
+                           const std::string& program, std::vector<std::uint64_t> undoes) {
+  data::WriteRequest request{&access, &journal, program, std::move(undoes), {}};
+  data::WriteOutcome outcome = data::writeChange(held.game, change, request);
+  HeldWrite report = writeReport(outcome);
+  for (data::HeldNationFile& each : held.game.files) {
+    platform::FileStatus closed = access.close(each.file);
+    if (!closed && outcome.result == data::WriteOutcome::Result::Written) {
+      report.errors.push_back(std::string(NationFileNames[each.nation]) + ": " +
+                              closed.error().text());
     }
   }
-  if (!warnings.empty()) {
-    warnings.push_back(whole.empty() ? "no file holds all the changes"
-                                     : "the changes are in full in: " + whole);
-  }
-  return warnings;
+  held.game.files.clear();
+  return report;
 }
 
 }  // namespace table

@@ -21,21 +21,18 @@ using fixture::TableGame;
 // into them fails, and count what they are asked to do.
 class FaultyFiles : public platform::NationFileAccess {
  public:
-  std::optional<platform::NationFile> open(const std::string& name) override {
+  platform::FileResult<platform::NationFile> open(const std::string& name) override {
     ++opens;
-    if (name == refusedOpen) {
-      errno = EACCES;
-      return std::nullopt;
-    }
+    if (name == refusedOpen) return platform::FileError::system(EACCES);
     if (name == failingWrites) return platform::NationFile::openExistingForReading(name);
     return NationFileAccess::open(name);
   }
-  bool write(const platform::NationFile& file, std::int32_t offset,
-             std::span<const std::uint8_t> bytes) override {
+  platform::FileStatus write(const platform::NationFile& file, std::int64_t offset,
+                             std::span<const std::uint8_t> bytes) override {
     ++writes;
     return NationFileAccess::write(file, offset, bytes);
   }
-  bool close(platform::NationFile& file) override {
+  platform::FileStatus close(platform::NationFile& file) override {
     ++closes;
     return NationFileAccess::close(file);
   }
@@ -52,47 +49,52 @@ TEST(HeldFiles, WritesEachChangeIntoEveryFileThatIsThere) {
                                       {1, 0, std::string("Heavy Siege Gun"), {}, false},
                                       {245, 0, std::string(""), {}, false}};
   FaultyFiles files;
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   EXPECT_EQ(held.tables.missing, std::vector<std::string>{"OBMA"});
   EXPECT_EQ(held.tables.presentCount(), 4);
-  EXPECT_EQ(writeHeldChanges(held, changes, files), std::vector<std::string>{});
+  EXPECT_EQ(writeHeldChanges(held, changeOfFields(changes), files, journal, "test").errors,
+            std::vector<std::string>{});
   game.expect(12, 6, std::uint8_t{0});
   game.expect(13, 6, std::uint8_t{7});
   game.expect(1, 0, std::string("Heavy Siege Gun"));
   game.expect(245, 0, std::string(""));
   EXPECT_EQ(game.differences(), "");
-  // One open and one close per file; the neighbouring ranges of weapons 12 and 13 in one write.
-  EXPECT_EQ(files.opens, 4);
+  // One open, one write of the stretch the changes touch, and one close per file.
+  EXPECT_EQ(files.opens, 5);  // OBMA's open tells that it is missing
   EXPECT_EQ(files.closes, 4);
-  EXPECT_EQ(files.writes, 4 * 3);
+  EXPECT_EQ(files.writes, 4);
 }
 
 TEST(HeldFiles, AFileThatCannotBeOpenedForWritingIsRefusedBeforeAnyRead) {
   TableGame game;
   FaultyFiles files;
   files.refusedOpen = "OBMA";
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   EXPECT_EQ(held.refused, std::vector<std::string>{"OBMA: Permission denied"});
   EXPECT_EQ(held.tables.presentCount(), 0);
   EXPECT_EQ(files.writes, 0);
 }
 
-TEST(HeldFiles, TellsWhichFilesTookTheChangesWhenAWriteFails) {
+// A write that fails after other files took the change gives them their old bytes back.
+TEST(HeldFiles, AFailedWritePutsTheOldBytesBackIntoTheFilesWritten) {
   TableGame game;
   FaultyFiles files;
   files.failingWrites = "OBJA";
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   ASSERT_EQ(held.refused, std::vector<std::string>{});
   std::vector<FieldChange> changes = {{12, 6, std::uint8_t{0}, {}, false},
                                       {13, 7, std::uint8_t{1}, {}, false}};
-  EXPECT_EQ(writeHeldChanges(held, changes, files),
-            (std::vector<std::string>{"OBJA: not every change was written (Bad file descriptor)",
-                                      "the changes are in full in: OBPZ, OBBR, OBMA, OBUS"}));
-  for (const char* name : {"OBPZ", "OBBR", "OBMA", "OBUS"}) {
-    game.expect(12, 6, std::uint8_t{0}, {name});
-    game.expect(13, 7, std::uint8_t{1}, {name});
-  }
+  HeldWrite written = writeHeldChanges(held, changeOfFields(changes), files, journal, "test");
+  EXPECT_EQ(written.errors,
+            (std::vector<std::string>{
+                "OBJA: Bad file descriptor (not written)",
+                "nothing was changed: every file written holds its old bytes again"}));
   EXPECT_EQ(game.differences(), "");
+  // OBPZ, OBBR and OBMA were written, then given their old bytes back; OBUS was never written.
+  EXPECT_EQ(files.writes, 4 + 4);
 }
 
 // flock locks belong to the open file, so another open of the same file sees them.
@@ -109,9 +111,10 @@ std::vector<bool> lockedFiles() {
 TEST(HeldFiles, LocksEveryFileUntilTheChangeIsDone) {
   TableGame game;
   FaultyFiles files;
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   EXPECT_EQ(lockedFiles(), std::vector<bool>(5, true));
-  writeHeldChanges(held, {}, files);
+  writeHeldChanges(held, {}, files, journal, "test");
   EXPECT_EQ(lockedFiles(), std::vector<bool>(5, false));
 }
 
@@ -123,7 +126,8 @@ TEST(HeldFiles, LocksAFileOnceWhateverNamesLeadToIt) {
     std::filesystem::create_symlink("OBPZ", game.directory.path() / name);
   }
   FaultyFiles files;
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   EXPECT_EQ(held.refused, std::vector<std::string>{});
   EXPECT_EQ(held.tables.presentCount(), 5);
 }

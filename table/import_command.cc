@@ -41,17 +41,12 @@ ImportPlan planImport(const NationTables& tables, CheckedRows& checked, bool ski
   return plan;
 }
 
-// Prints and (unless a dry run) writes the raw byte changes; false when a file did not take one.
-bool writeBytesTold(const std::vector<ByteChange>& bytes, const NationTables& tables,
-                    const WriteOptions& options, std::ostream& out, std::ostream& err) {
+// Prints the raw byte changes, which are written with the fields' changes.
+void printByteChanges(const std::vector<ByteChange>& bytes, const NationTables& tables,
+                      std::ostream& out) {
   for (const ByteChange& change : bytes) {
     out << byteChangeLine(change, tables.presentCount()) << '\n';
   }
-  if (options.dryRun || bytes.empty()) return true;
-  std::vector<std::string> warnings = writeByteChanges(bytes, *options.files);
-  if (options.wrote != nullptr) *options.wrote = true;
-  steps::printEach(err, warnings, Tool);
-  return warnings.empty();
 }
 
 }  // namespace
@@ -86,9 +81,9 @@ int runImport(ImportSource source, const WriteOptions& options, std::ostream& ou
   if (plan.changes.empty() && plan.bytes.empty()) {
     out << "Nothing needed changing: the nation files hold these values already\n";
   }
-  bool bytesWritten = writeBytesTold(plan.bytes, held.tables, options, out, err);
-  int status = steps::writeChangesTold(held, plan.changes, options, out, err);
-  if (!bytesWritten) return ExitFailure;
+  printByteChanges(plan.bytes, held.tables, out);
+  int status = steps::writeChangesTold(held, plan.changes, options, "weapon-table-import", out,
+                                       err, plan.bytes);
   return status == ExitSuccess && skipped ? ExitInvalid : status;
 }
 

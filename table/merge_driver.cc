@@ -130,16 +130,18 @@ bool mergeWhole(const Bytes& base, const Bytes& ours, const Bytes& theirs, std::
 }
 
 std::optional<Bytes> readWhole(const std::string& name, std::ostream& err) {
-  errno = 0;
-  std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
-  Bytes bytes;
+  platform::FileResult<platform::NationFile> file =
+      platform::NationFile::openExistingForReading(name);
+  platform::FileError error = platform::FileError::system(EIO);
   if (file) {
-    bytes.resize(static_cast<std::size_t>(file->sizeWhenOpened()));
-    if (file->readAt(0, bytes) == bytes.size()) return bytes;
-    if (errno == 0) errno = EIO;
+    Bytes bytes(static_cast<std::size_t>(file->sizeWhenOpened()));
+    platform::FileResult<std::size_t> read = file->readAt(0, bytes);
+    if (read && *read == bytes.size()) return bytes;
+    if (!read) error = read.error();
+  } else {
+    error = file.error();
   }
-  err << "weapon-table: " << platform::printableText(name) << ": "
-      << std::strerror(errno != 0 ? errno : EIO) << '\n';
+  err << "weapon-table: " << platform::printableText(name) << ": " << error.text() << '\n';
   return std::nullopt;
 }
 
@@ -147,17 +149,18 @@ std::optional<Bytes> readWhole(const std::string& name, std::ostream& err) {
 bool writeMerged(const std::string& name, const Bytes& ours, const Bytes& merged,
                  std::ostream& err) {
   if (merged == ours) return true;
-  errno = 0;
-  std::optional<platform::NationFile> file = platform::NationFile::openExisting(name);
-  bool written = file && file->writeAt(0, merged) && file->close();
-  if (written && merged.size() < ours.size()) {
-    written = truncate(name.c_str(), static_cast<off_t>(merged.size())) == 0;
+  platform::FileResult<platform::NationFile> file = platform::NationFile::openExisting(name);
+  platform::FileStatus written = file ? file->writeAt(0, merged) : file.status();
+  if (written) written = file->close();
+  if (written && merged.size() < ours.size() &&
+      truncate(name.c_str(), static_cast<off_t>(merged.size())) != 0) {
+    written = platform::FileError::system(errno);
   }
   if (!written) {
     err << "weapon-table: " << platform::printableText(name)
-        << ": cannot write the merge: " << std::strerror(errno != 0 ? errno : EIO) << '\n';
+        << ": cannot write the merge: " << written.error().text() << '\n';
   }
-  return written;
+  return written.ok();
 }
 
 }  // namespace

@@ -28,11 +28,12 @@ TableRead readStandardInput() {
   while (read.size < WeaponTableSize) {
     ssize_t count = ::read(STDIN_FILENO, bytes.data() + read.size, WeaponTableSize - read.size);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) read.error = errno;
+    if (count < 0) read.error = platform::FileError::system(errno);
     if (count <= 0) break;
     read.size += static_cast<std::size_t>(count);
   }
-  read.status = read.error != 0               ? TableStatus::Unreadable
+  bool failed = read.error != platform::FileError{};
+  read.status = failed                        ? TableStatus::Unreadable
                 : read.size < WeaponTableSize ? TableStatus::TooShort
                                               : TableStatus::Read;
   if (read.status == TableStatus::Read) read.weapons = tableFromBytes(bytes);

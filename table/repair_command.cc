@@ -15,7 +15,7 @@ int runMajoritySync(HeldFiles& held, const WriteOptions& options, std::ostream& 
     return ExitInvalid;
   }
   noteMissing(held.tables, err);
-  return writeChangesTold(held, repair.changes, options, out, err);
+  return writeChangesTold(held, repair.changes, options, "weapon-table-sync", out, err);
 }
 
 }  // namespace table::steps

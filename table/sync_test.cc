@@ -39,10 +39,12 @@ TEST(SyncTables, WrittenChangesLeaveNoDifference) {
   game.change(1, 0, std::string("Pak"), {"OBUS"});
   game.change(245, 10, std::uint8_t{255}, {"OBPZ", "OBUS"});
   platform::NationFileAccess files;
-  HeldFiles held = holdNationFiles(files);
+  data::ChangeJournal journal;
+  HeldFiles held = holdNationFiles(files, journal);
   NationTables tables = held.tables;
-  EXPECT_EQ(writeHeldChanges(held, syncChanges(tables, nationIndex("OBMA")), files),
-            std::vector<std::string>{});
+  HeldWrite written = writeHeldChanges(
+      held, changeOfFields(syncChanges(tables, nationIndex("OBMA"))), files, journal, "test");
+  EXPECT_EQ(written.errors, std::vector<std::string>{});
   EXPECT_EQ(findDifferences(readNationTables()), std::vector<Difference>{});
   game.expect(1, 0, std::string("Heavy Siege Gun"));
   game.expect(245, 10, (*tables.tables[nationIndex("OBMA")])[244].values[9]);

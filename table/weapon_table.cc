@@ -13,14 +13,27 @@ namespace table {
 
 namespace {
 
-// A name that is not there is missing; one that is there, or cannot be looked at (no
-// permission on its directory), but cannot be opened is an error with its reason.
-TableRead openFailure(const std::string& name, int error) {
+// A name that is not there is missing; a directory or a pipe of the name is no nation file, but
+// neither is the file missing; two files of the name but for case are told with their names;
+// one that is there, or cannot be looked at, but cannot be opened is an error with its reason.
+TableRead openFailure(const std::string& name, const platform::FileError& error) {
   TableRead read;
-  bool absent = error == ENOENT || error == ENOTDIR || error == EISDIR;
-  read.status =
-      absent && !platform::regularFileExists(name) ? TableStatus::Missing : TableStatus::Unreadable;
   read.error = error;
+  switch (error.kind) {
+    case platform::FileErrorKind::Missing:
+      read.status = TableStatus::Missing;
+      break;
+    case platform::FileErrorKind::NotRegular:
+      read.status = TableStatus::NotRegular;
+      break;
+    case platform::FileErrorKind::Ambiguous:
+      read.status = TableStatus::Ambiguous;
+      read.candidates = platform::findNationFile(name).candidates;
+      break;
+    default:
+      read.status = error.code == ENOENT || error.code == ENOTDIR ? TableStatus::Missing
+                                                                  : TableStatus::Unreadable;
+  }
   return read;
 }
 
@@ -58,30 +71,24 @@ WeaponTable tableFromBytes(std::span<const std::uint8_t> bytes) {
 
 TableRead readOpenTable(const platform::NationFile& file) {
   std::vector<std::uint8_t> bytes(WeaponTableSize);
-  errno = 0;
   TableRead read;
-  read.size = file.readAt(0, bytes);
+  platform::FileResult<std::size_t> count = file.readAt(0, bytes);
+  if (!count) {
+    read.status = TableStatus::Unreadable;
+    read.error = count.error();
+    return read;
+  }
   // A read that stops early without an error has met the end of the file.
-  read.error = read.size < WeaponTableSize ? errno : 0;
-  read.status = read.error != 0               ? TableStatus::Unreadable
-                : read.size < WeaponTableSize ? TableStatus::TooShort
-                                              : TableStatus::Read;
+  read.size = *count;
+  read.status = read.size < WeaponTableSize ? TableStatus::TooShort : TableStatus::Read;
   if (read.status == TableStatus::Read) read.weapons = tableFromBytes(bytes);
   return read;
 }
 
 TableRead readNationTable(const std::string& name) {
-  platform::NationFileMatch match = platform::findNationFile(name);
-  if (match.candidates.size() > 1) {
-    TableRead read{TableStatus::Ambiguous, {}, 0, 0, match.candidates};
-    return read;
-  }
-  // A directory or a pipe of the name is no nation file, but neither is the file missing.
-  if (match.path.empty() && !match.irregular.empty())
-    return {TableStatus::NotRegular, {}, 0, 0, {}};
-  errno = 0;
-  std::optional<platform::NationFile> file = platform::NationFile::openExistingForReading(name);
-  if (!file) return openFailure(name, errno != 0 ? errno : EIO);
+  platform::FileResult<platform::NationFile> file =
+      platform::NationFile::openExistingForReading(name);
+  if (!file) return openFailure(name, file.error());
   return readOpenTable(*file);
 }
 
@@ -92,7 +99,7 @@ std::string tableProblem(const std::string& name, const TableRead& read) {
     case TableStatus::Missing:
       return name + ": missing";
     case TableStatus::Unreadable:
-      return name + ": " + strerror(read.error);
+      return name + ": " + read.error.text();
     case TableStatus::Ambiguous:
       return name +
              ": more than one file has this name but for case: " + joinedNames(read.candidates);

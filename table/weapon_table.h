@@ -19,8 +19,7 @@ namespace table {
 using platform::NationFileNames;
 inline constexpr int NationCount = static_cast<int>(NationFileNames.size());
 
-// The bytes a nation file needs to hold its whole weapon table, offsets 0 to 6999.
-inline constexpr std::size_t WeaponTableSize = 7000;
+using data::WeaponTableSize;
 
 // One weapon as the editor shows it.
 struct WeaponRecord {
@@ -43,7 +42,7 @@ enum class TableStatus { Read, Missing, Unreadable, TooShort, Ambiguous, NotRegu
 struct TableRead {
   TableStatus status = TableStatus::Missing;
   WeaponTable weapons;                  // 245 records when status is Read
-  int error = 0;                        // the errno value of an unreadable file
+  platform::FileError error;            // why an unreadable file could not be read
   std::size_t size = 0;                 // the bytes a file too short holds
   std::vector<std::string> candidates;  // Ambiguous: the names that match without regard to case
 };

@@ -74,7 +74,8 @@ TEST(TableRead, TellsWhyAFileGivesNoTable) {
   }
   game.writeFile("OBMA", Bytes(7000, 1));
   EXPECT_EQ(readNationTable("OBMA").status, TableStatus::Read);
-  EXPECT_EQ(tableProblem("OBPZ", {TableStatus::Unreadable, {}, EACCES, 0, {}}),
+  EXPECT_EQ(tableProblem("OBPZ",
+                         {TableStatus::Unreadable, {}, platform::FileError::system(EACCES), 0, {}}),
             "OBPZ: Permission denied");
 }
 

@@ -1,7 +1,8 @@
 // Edits that meet files which changed after the start-up check, and signals that arrive while an
-// edit is written: a file too short for the field is not written and not extended; a file that
-// was there at the check and is gone, or cannot be looked at, is named on row 24; one missing at
-// the check stays silent; an ending signal takes effect only once the edit is in every file.
+// edit is written: a file too short for the field keeps the edit out of every file and is not
+// extended; a file that was there at the check and is gone, or cannot be looked at, keeps it out
+// and is named on row 24; one missing at the check stays silent; an ending signal takes effect
+// only once the edit is in every file.
 // The five files are compared with the model after each run.
 
 #include <gtest/gtest.h>
@@ -33,6 +34,13 @@ const faults::Field& Range = *faults::fieldOfKey('g');
   return faults::waitForWeapon(terminal, game.weaponRows(1), warning);
 }
 
+// Types a range for weapon 1 that no file may take.
+::testing::AssertionResult editRangeRefused(PtyTerminal& terminal, const NationGame& game,
+                                            std::string_view warning) {
+  if (auto typed = faults::answerPrompt(terminal, 'g', "90"); !typed) return typed;
+  return faults::waitForWeapon(terminal, game.weaponRows(1), warning);
+}
+
 TEST(EditFaultTest, FilesTooShortForTheFieldAreNamedAndNotExtended) {
   PtyTerminal terminal(editorOptions());
   NationGame game;
@@ -40,8 +48,7 @@ TEST(EditFaultTest, FilesTooShortForTheFieldAreNamedAndNotExtended) {
   game.set("OBMA", {game.bytes("OBMA").begin(), game.bytes("OBMA").begin() + 1});
   game.set("OBUS", {game.bytes("OBUS").begin(), game.bytes("OBUS").begin() + 10});
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
-  ASSERT_TRUE(
-      editRange(terminal, game, {"OBPZ", "OBJA"}, "Not written: OBBR, OBMA, OBUS (too short)"));
+  ASSERT_TRUE(editRangeRefused(terminal, game, "Not written: OBBR, OBMA, OBUS (too short)"));
   EXPECT_TRUE(quitRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
@@ -52,7 +59,7 @@ TEST(EditFaultTest, AFileGoneSinceTheCheckIsNamed) {
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
   std::filesystem::remove(terminal.gameDirectory().path() / "OBMA");
   game.forget("OBMA");
-  ASSERT_TRUE(editRange(terminal, game, {}, "Not written: OBMA (No such file or directory)"));
+  ASSERT_TRUE(editRangeRefused(terminal, game, "Not written: OBMA (missing)"));
   EXPECT_TRUE(quitRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }
@@ -77,9 +84,9 @@ TEST(EditFaultTest, AFileMissingAtTheCheckStaysSilent) {
 TEST(EditFaultTest, AFailedFstatIsNamedWithItsOwnReason) {
   PtyTerminal terminal(faults::faultOptions("OBUS:fstat=EIO"));
   NationGame game;
-  ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
-  ASSERT_TRUE(editRange(terminal, game, {"OBPZ", "OBBR", "OBMA", "OBJA"},
-                        "Not written: OBUS (Input/output error)"));
+  ASSERT_TRUE(faults::startOnWeaponScreen(
+      terminal, game, false, "Read-only: OBUS (Input/output error): edits cannot be written"));
+  ASSERT_TRUE(editRangeRefused(terminal, game, "Not written: OBUS (Input/output error)"));
   EXPECT_TRUE(quitRestored(terminal));
   EXPECT_EQ(game.differences(terminal.gameDirectory()), "");
 }

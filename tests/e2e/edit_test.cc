@@ -112,7 +112,7 @@ void makeOnlyOBMAReadOnly(const TempDirectory& directory) {
   fs::permissions(directory.path() / "OBMA", readable);
 }
 
-TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedraw) {
+TEST(EditTest, AFileThatRefusesTheEditKeepsItOutAndIsNamedInTheWarningColours) {
   if (!canRunUnprivileged()) GTEST_SKIP() << "no setpriv to leave root";
   PtyTerminal terminal(unprivileged(editorOptions()));
   EditGame game(terminal.gameDirectory());
@@ -122,7 +122,6 @@ TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedr
   ASSERT_TRUE(answer(terminal, "g", "90"));
   const std::string warning = "Not written: OBMA (Permission denied)";
   ASSERT_TRUE(terminal.waitForRowText(24, warning)) << terminal.screenDump();
-  ASSERT_TRUE(terminal.waitForRowText(9, "(g)  Range:             90"));
   for (int column = 0; column < 80; ++column) {
     ScreenCell cell = terminal.cell(24, column);
     bool text = column < static_cast<int>(warning.size());
@@ -130,13 +129,15 @@ TEST(EditTest, AFileThatRefusesTheEditIsNamedInTheWarningColoursUntilTheNextRedr
     EXPECT_EQ(cell.foreground, text ? 4 : 7) << column;
     EXPECT_EQ(cell.background, text ? 15 : 0) << column;
   }
-  game.expect(6001, {90}, {"OBPZ", "OBBR", "OBUS", "OBJA"});
+  // No file took the edit; the standing notice comes back with the next redraw.
   EXPECT_EQ(game.differences(), "");
   ASSERT_TRUE(terminal.send("s"));
   ASSERT_TRUE(terminal.waitForRowText(23, "?"));
   ASSERT_TRUE(terminal.send("1"));
   ASSERT_TRUE(terminal.send(keys::Enter));
-  ASSERT_TRUE(terminal.waitForRowText(24, "")) << terminal.screenDump();
+  ASSERT_TRUE(
+      terminal.waitForRowText(24, "Read-only: OBMA (Permission denied): edits cannot be written"))
+      << terminal.screenDump();
   ASSERT_TRUE(terminal.send("q"));
   EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
 }

@@ -1,7 +1,8 @@
 // File operations that fail under the editor as it is built, made to fail by the fault
 // interposer: opens refused, reads failing, full disks, short and partial writes, interrupted
-// calls. The editor goes on, the screen shows what OBPZ gave, the warning names exactly the files
-// that missed an edit, and no other byte of any file changes.
+// calls. The editor goes on, the screen shows what OBPZ gave, an edit that one file cannot take
+// goes into none (the files written before a failing one get their old bytes back), the warning
+// names the file that kept it out, and no other byte of any file changes.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ enum class Takes { All, Nothing, FirstHalf };
 struct FaultCase {
   const char* name;
   const char* rules;
-  std::map<std::string, Takes> files;  // the files that do not take every edit whole
-  const char* warning;                 // after every edit
+  Takes others;                        // what the files not in `files` take of each edit
+  std::map<std::string, Takes> files;  // the files that take otherwise
+  std::vector<const char*> warnings;   // after each edit, or one for every edit
   bool unreadable;                     // OBPZ gives nothing: no name, every value 0
   std::vector<std::string> logged;     // faults the interposer must have injected
   const char* notice = "";             // row 24 while no warning shows
@@ -45,43 +47,69 @@ const std::vector<FaultCase>& faultCases() {
   static const std::vector<FaultCase> cases = {
       {"OpenRefused",
        "OBBR:open=EACCES",
-       {{"OBBR", Takes::Nothing}},
-       "Not written: OBBR (Permission denied)",
+       Takes::Nothing,
+       {},
+       {"Not written: OBBR (Permission denied)"},
        false,
-       {"OBBR open EACCES"}},
+       {"OBBR open EACCES"},
+       "Read-only: OBBR (Permission denied): edits cannot be written"},
       {"PrimaryOpenRefused",
        "OBPZ:open=EACCES",
-       {{"OBPZ", Takes::Nothing}},
-       "Not written: OBPZ (Permission denied)",
+       Takes::Nothing,
+       {},
+       {"Not written: OBPZ (Permission denied)"},
        true,
        {"OBPZ open EACCES"},
        "OBPZ cannot be read (Permission denied)"},
-      {"ReadsFail", "OBPZ:pread=EIO", {}, "", true, {"OBPZ pread EIO"}},
+      // The writer reads the old bytes of every file before it writes any.
+      {"ReadsFail",
+       "OBPZ:pread=EIO",
+       Takes::Nothing,
+       {},
+       {"Not written: OBPZ (Input/output error)"},
+       true,
+       {"OBPZ pread EIO"}},
+      // OBPZ and OBBR take each edit, then get their old bytes back; OBJA is never written.
       {"DiskFull",
        "OBMA:pwrite=ENOSPC,OBJA:pwrite=EIO",
-       {{"OBMA", Takes::Nothing}, {"OBJA", Takes::Nothing}},
-       "Not written: OBMA (No space left on device), OBJA (Input/output error)",
+       Takes::Nothing,
+       {},
+       {"Not written: OBMA (No space left on device)"},
        false,
-       {"OBMA pwrite ENOSPC", "OBJA pwrite EIO"}},
+       {"OBMA pwrite ENOSPC"}},
+      // OBUS keeps the first half of a longer edit, as it takes no byte more; the others are given
+      // their old bytes back.
       {"ShortWrite",
        "OBUS:pwrite=short",
+       Takes::Nothing,
        {{"OBUS", Takes::FirstHalf}},
-       "Not written: OBUS (No space left on device)",
+       {"Not written: OBUS (No space left on device)",
+        "Files disagree, old bytes not put back: OBUS (No space left on device)",
+        "Not written: OBUS (No space left on device)",
+        "Not written: OBUS (No space left on device)"},
        false,
        {"OBUS pwrite short"}},
-      {"PartialWritesAreCarriedOn", "*:pwrite=partial", {}, "", false, {"OBJA pwrite partial"}},
+      {"PartialWritesAreCarriedOn",
+       "*:pwrite=partial",
+       Takes::All,
+       {},
+       {""},
+       false,
+       {"OBJA pwrite partial"}},
       {"InterruptedCallsAreRetried",
        "*:eintr=3",
+       Takes::All,
        {},
-       "",
+       {""},
        false,
        {"OBPZ open EINTR", "OBPZ pread EINTR", "OBMA pwrite EINTR", "OBUS close EINTR"}},
       {"SeveralAtOnce",
        "OBPZ:open=EROFS,OBBR:close=EIO,OBUS:pwrite=short,OBJA:pread=EIO",
-       {{"OBPZ", Takes::Nothing}, {"OBUS", Takes::FirstHalf}},
-       "Not written: OBPZ, OBBR, OBUS (several errors)",
+       Takes::Nothing,
+       {},
+       {"Not written: OBPZ (Read-only file system)"},
        true,
-       {"OBPZ open EROFS", "OBBR close EIO", "OBUS pwrite short"},
+       {"OBPZ open EROFS", "OBBR close EIO"},
        "OBPZ cannot be read (Read-only file system)"},
   };
   return cases;
@@ -100,7 +128,7 @@ void takeEdit(NationGame& game, const FaultCase& c, int weapon, const Command& e
   const std::string bytes = faults::editBytes(field, edit.typed);
   for (const char* name : NationFileNames) {
     auto special = c.files.find(name);
-    Takes takes = special == c.files.end() ? Takes::All : special->second;
+    Takes takes = special == c.files.end() ? c.others : special->second;
     std::size_t taken = takes == Takes::All         ? bytes.size()
                         : takes == Takes::FirstHalf ? bytes.size() / 2
                                                     : 0;
@@ -127,6 +155,7 @@ TEST_P(FaultTest, TheEditorGoesOnAndNamesExactlyTheFilesThatMissedTheEdit) {
   NationGame game;
   ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game, c.unreadable, c.notice));
   int weapon = 1;
+  std::size_t edits = 0;
   for (const Command& command : Commands) {
     ASSERT_TRUE(faults::answerPrompt(terminal, command.key, command.typed));
     if (command.key == 's') {
@@ -136,7 +165,8 @@ TEST_P(FaultTest, TheEditorGoesOnAndNamesExactlyTheFilesThatMissedTheEdit) {
       continue;
     }
     takeEdit(game, c, weapon, command);
-    ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(weapon, c.unreadable), c.warning))
+    const char* warning = c.warnings[std::min(edits++, c.warnings.size() - 1)];
+    ASSERT_TRUE(faults::waitForWeapon(terminal, game.weaponRows(weapon, c.unreadable), warning))
         << "after " << command.key << command.typed;
   }
   ASSERT_TRUE(terminal.send("q"));

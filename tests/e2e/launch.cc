@@ -28,7 +28,29 @@ std::filesystem::path makeTempDirectory() {
   return pattern;
 }
 
+// The state folder every program the tests start keeps its change journals in: one for the test
+// run, outside every game directory, removed when the run ends.
+class StateHome {
+ public:
+  StateHome() : path_(makeTempDirectory()) {}
+  ~StateHome() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  StateHome(const StateHome&) = delete;
+  StateHome& operator=(const StateHome&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace
+
+std::filesystem::path stateHome() {
+  static const StateHome home;
+  return home.path();
+}
 
 ExitStatus ExitStatus::fromWaitStatus(int status) {
   if (WIFEXITED(status)) return exited(WEXITSTATUS(status));
@@ -83,8 +105,11 @@ std::string terminalType(const SessionOptions& options) {
 }
 
 ExecArray environment(const SessionOptions& options, const std::filesystem::path& home) {
-  std::vector<std::string> variables = {"TERM=" + terminalType(options), "LANG=" + options.locale,
-                                        "LC_ALL=" + options.locale, "HOME=" + home.string(),
+  std::vector<std::string> variables = {"TERM=" + terminalType(options),
+                                        "LANG=" + options.locale,
+                                        "LC_ALL=" + options.locale,
+                                        "HOME=" + home.string(),
+                                        "XDG_STATE_HOME=" + stateHome().string(),
                                         "PATH=/usr/local/bin:/usr/bin:/bin"};
   for (const char* name : SanitizerVariables) {
     if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);

@@ -94,6 +94,10 @@ ExecArray commandLine(const SessionOptions& options);
 // options' own variables.
 ExecArray environment(const SessionOptions& options, const std::filesystem::path& home);
 
+// The state folder (XDG_STATE_HOME) of every program the tests start, outside every game
+// directory: the change journals are kept in its weapon-editor folder.
+std::filesystem::path stateHome();
+
 // In a forked child: default signal handling and an empty signal mask, so that the program
 // starts as it would from a shell whatever the test process has set; then the options' own
 // ignored and blocked signals and file-size limit.

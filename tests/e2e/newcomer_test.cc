@@ -29,7 +29,7 @@ using testing_support::storedName;
 
 namespace fs = std::filesystem;
 
-constexpr const char* ReadOnlyNotice = "Read-only game: edits cannot be written to OBPZ";
+constexpr const char* OBMANotice = "Read-only: OBMA (Permission denied): edits cannot be written";
 constexpr const char* NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
 constexpr std::size_t RangeOfWeaponOne = 6001;
@@ -185,6 +185,7 @@ TEST(BackspaceTest, ControlHErasesAtTheNamePromptOfAVt220) {
 struct ReadOnlyCase {
   const char* name;
   std::vector<std::string> writeProtected;
+  const char* notice;   // from the start on
   const char* warning;  // after the edit
 };
 
@@ -202,20 +203,15 @@ TEST_P(ReadOnlyGameTest, ItsWeaponsAreShownAndRow24SaysItIsReadOnly) {
   writeProtect(terminal.gameDirectory(), c.writeProtected);
   NationGame expected = NationGame::of(terminal.gameDirectory().path());
   ASSERT_TRUE(passTitle(terminal));
-  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, ReadOnlyNotice), WeaponScreenCursor));
-  EXPECT_TRUE(noticeInWarningColours(terminal, ReadOnlyNotice));
-  // The edit reaches the files that take it; OBPZ, and so the screen, keep the old range.
+  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, c.notice), WeaponScreenCursor));
+  EXPECT_TRUE(noticeInWarningColours(terminal, c.notice));
+  // The edit reaches no file, since one of them cannot take it; the screen keeps the old range.
   ASSERT_TRUE(typeAtPrompt(terminal, "g", "90\r"));
   ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, c.warning), WeaponScreenCursor));
   EXPECT_TRUE(noticeInWarningColours(terminal, c.warning));
   ASSERT_TRUE(terminal.send("n"));
-  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, ReadOnlyNotice), WeaponScreenCursor));
+  ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, c.notice), WeaponScreenCursor));
   EXPECT_TRUE(quits(terminal));
-  for (const char* name : NationFileNames) {
-    if (std::count(c.writeProtected.begin(), c.writeProtected.end(), name) == 0) {
-      expected.expect(RangeOfWeaponOne, {90}, {name});
-    }
-  }
   EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "");
 }
 
@@ -223,8 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
     Games, ReadOnlyGameTest,
     ::testing::Values(ReadOnlyCase{"CopiedFromACD",
                                    {NationFileNames.begin(), NationFileNames.end()},
-                                   "Not written: OBPZ, OBBR, OBMA, OBUS, OBJA (Permission denied)"},
-                      ReadOnlyCase{"OnlyOBPZ", {"OBPZ"}, "Not written: OBPZ (Permission denied)"}),
+                                   "Read-only: OBPZ, OBBR, OBMA, OBJA, OBUS (Permission denied)",
+                                   "Not written: OBPZ, OBBR, OBMA, OBJA, OBUS (Permission denied)"},
+                      ReadOnlyCase{"OnlyOBPZ",
+                                   {"OBPZ"},
+                                   "Read-only: OBPZ (Permission denied): edits cannot be written",
+                                   "Not written: OBPZ (Permission denied)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoNationFilesTest, TheWeaponScreenSaysThereAreNoneAndNothingIsMade) {
@@ -252,18 +252,17 @@ TEST(WriteWarningTest, TheNextStepTakesItAway) {
     writeProtect(terminal.gameDirectory(), {"OBMA"});
     NationGame expected = NationGame::of(terminal.gameDirectory().path());
     ASSERT_TRUE(passTitle(terminal));
-    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(1), WeaponScreenCursor));
+    ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(1, OBMANotice), WeaponScreenCursor));
     ASSERT_TRUE(terminal.send("n"));
-    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(2), WeaponScreenCursor));
+    ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, OBMANotice), WeaponScreenCursor));
     ASSERT_TRUE(typeAtPrompt(terminal, "a", "Tiger\r"));
-    std::vector<std::string> edited = weaponScreen(2, "Tiger", numberedWeaponValues(2));
-    edited[24] = warning;
-    ASSERT_TRUE(waitForScreen(terminal, edited, WeaponScreenCursor));
+    ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(2, warning), WeaponScreenCursor));
     ASSERT_TRUE(terminal.send(step));
     int shown = std::string(step) == "n" ? 3 : 1;
-    ASSERT_TRUE(waitForScreen(terminal, numberedWeaponScreen(shown), WeaponScreenCursor)) << step;
+    ASSERT_TRUE(waitForScreen(terminal, screenWithNotice(shown, OBMANotice), WeaponScreenCursor))
+        << step;
     EXPECT_TRUE(quits(terminal));
-    expected.expect(NameOfWeaponTwo, storedName("Tiger"), {"OBPZ", "OBBR", "OBJA", "OBUS"});
+    // No file took the edit, OBMA being write-protected.
     EXPECT_EQ(expected.differences(terminal.gameDirectory().path()), "") << step;
   }
 }

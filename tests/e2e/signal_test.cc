@@ -1,6 +1,7 @@
 // Signals at the editor: SIGKILL in the middle of an edit leaves each nation file with the old or
-// the new bytes of the field; a resize, a stop and a continue at any wait leave the screen as it
-// was; a hang-up ends the editor with the terminal restored and no file damaged.
+// the new bytes of the field, and the next start of weapon-table makes all five agree; a resize, a
+// stop and a continue at any wait leave the screen as it was; a hang-up ends the editor with the
+// terminal restored and no file damaged.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 
 #include "e2e/editor_session.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/table_game.h"
 #include "e2e/title_screen.h"
 #include "faults/nation_game.h"
 #include "support/default_actions.h"
@@ -29,7 +31,7 @@ namespace {
 using faults::NationGame;
 
 // The order in which the editor writes an edit into the nation files.
-constexpr std::array<const char*, 5> WriteOrder = {"OBPZ", "OBBR", "OBMA", "OBUS", "OBJA"};
+constexpr std::array<const char*, 5> WriteOrder = {"OBPZ", "OBBR", "OBMA", "OBJA", "OBUS"};
 
 constexpr int RandomKills = 40;
 
@@ -51,19 +53,41 @@ int takenUpTo(NationGame& game, const TempDirectory& directory, int offset,
   return -1;
 }
 
-// The interposer kills the editor before its n-th open, write or close of a nation file, for
-// every n from the first after start-up (which opens OBPZ) to the first beyond the edit.
-TEST(SignalTest, AKillAtAnyFileOperationOfAnEditLeavesEachFileOldOrNew) {
+// After a kill: weapon-table, started on the game, completes the change that was cut short, so
+// that all five files agree on the old bytes or the new ones, and says so when it had to.
+::testing::AssertionResult completedByTheNextStart(NationGame& game, const TempDirectory& directory,
+                                                   int offset, const std::string& bytes,
+                                                   int taken) {
+  PlainRunResult diff = runTool({"diff", directory.path().string()});
+  int after = takenUpTo(game, directory, offset, bytes);
+  // The test's files differ from one another by design: diff finds that (1), never a failure.
+  bool ran = diff.status == ExitStatus::exited(0) || diff.status == ExitStatus::exited(1);
+  if (!ran || (after != 0 && after != 5)) {
+    return ::testing::AssertionFailure()
+           << "the files still disagree (" << after << " took it): " << diff.out << diff.err;
+  }
+  bool torn = taken > 0 && taken < 5;
+  if (torn && diff.err.find("was cut short") == std::string::npos) {
+    return ::testing::AssertionFailure() << "nothing said of the change completed: " << diff.err;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The interposer kills the editor before its n-th open, write, sync or close of a nation file
+// or sync of the journal, for every n from the first after start-up to the first beyond the
+// edit; the next start of weapon-table completes what the kill cut short.
+TEST(SignalTest, AKillAtAnyFileOperationOfAnEditIsCompletedByTheNextStart) {
   const std::string name = "Kestrel";
   const int offset = faults::offsetOf(faults::Fields[0], 1);
   const std::string bytes = faults::editBytes(faults::Fields[0], name);
   std::set<int> takenCounts;
   int lastTaken = 0;
-  for (int killAt = 2; killAt < 40; ++killAt) {
+  for (int killAt = 2; killAt < 120; ++killAt) {
     SCOPED_TRACE("killed at file operation " + std::to_string(killAt));
     PtyTerminal terminal(faults::faultOptions("kill=" + std::to_string(killAt)));
     NationGame game;
-    ASSERT_TRUE(faults::startOnWeaponScreen(terminal, game));
+    // A kill during the start-up's own look at the files comes before the edit.
+    if (!faults::startOnWeaponScreen(terminal, game)) continue;
     NationGame after = game;
     after.take(offset, bytes);
     ASSERT_TRUE(faults::answerPrompt(terminal, 'a', name));
@@ -72,11 +96,13 @@ TEST(SignalTest, AKillAtAnyFileOperationOfAnEditLeavesEachFileOldOrNew) {
     if (!lived) {
       EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGKILL));
     }
-    int taken = takenUpTo(game, terminal.gameDirectory(), offset, bytes);
-    ASSERT_GE(taken, lastTaken) << "files written out of order, or torn";
+    NationGame model = game;
+    int taken = takenUpTo(model, terminal.gameDirectory(), offset, bytes);
+    ASSERT_GE(taken, 0) << "a file torn";
     takenCounts.insert(taken);
-    lastTaken = taken;
+    lastTaken = std::max(lastTaken, taken);
     if (lived) break;
+    EXPECT_TRUE(completedByTheNextStart(game, terminal.gameDirectory(), offset, bytes, taken));
   }
   EXPECT_EQ(takenCounts, (std::set<int>{0, 1, 2, 3, 4, 5})) << "every point of the edit was met";
 }
@@ -101,7 +127,7 @@ void waitRandomly(std::mt19937& random, Clock::duration span) {
 // Each run lets one to three edits through and kills the editor during the next, at a moment
 // within the time the last edit took from its Enter to its redraw, so that the kills spread
 // over the writes however fast the machine is.
-TEST(SignalTest, AKillAtARandomMomentOfAnEditLeavesEachFileOldOrNew) {
+TEST(SignalTest, AKillAtARandomMomentOfAnEditIsCompletedByTheNextStart) {
   const unsigned seed = 7031;
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -127,7 +153,11 @@ TEST(SignalTest, AKillAtARandomMomentOfAnEditLeavesEachFileOldOrNew) {
       waitRandomly(random, editTime);
       terminal.signal(SIGKILL);
       EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGKILL));
-      EXPECT_GE(takenUpTo(game, terminal.gameDirectory(), offset, bytes), 0) << key << text;
+      NationGame model = game;
+      int taken = takenUpTo(model, terminal.gameDirectory(), offset, bytes);
+      EXPECT_GE(taken, 0) << key << text;
+      EXPECT_TRUE(completedByTheNextStart(game, terminal.gameDirectory(), offset, bytes, taken))
+          << key << text;
     }
   }
 }

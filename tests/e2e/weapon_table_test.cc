@@ -41,7 +41,7 @@ const std::vector<ToolCase>& toolCases() {
       {"ImportHelp", {"import", "--help"}, 0, "Check a weapon table file", ""},
       {"DemoHelp", {"demo", "--help"}, 0, "Write five made-up nation files", ""},
       {"Nothing", {}, 2, "", "weapon-table: A subcommand is required\nRun 'weapon-table --help'"},
-      {"Unknown", {"undo"}, 2, "", "weapon-table: unknown subcommand 'undo'\n"},
+      {"Unknown", {"redo"}, 2, "", "weapon-table: unknown subcommand 'redo'\n"},
       {"UnknownOption", {"--force"}, 2, "", "weapon-table: unknown option '--force'\n"},
       {"BadFormat",
        {"dump", "--format", "xml"},

@@ -1,9 +1,10 @@
 // Makes the file operations on the nation files fail on demand, so that the editor can be tested
-// as it is built. Preloaded into the editor (LD_PRELOAD), it stands in for open, pread, pwrite,
-// fstat and close; calls on any other file go straight through to the C library.
+// as it is built. Preloaded into the editor (LD_PRELOAD), it stands in for open (openat2 made
+// through syscall included), pread, pwrite, fstat, fdatasync, fsync and close; calls on any other
+// file go straight through to the C library.
 //
 // WEAPON_FAULTS holds comma-separated rules; FILE is a nation file name, or * for all five:
-//   FILE:open=E, FILE:pread=E, FILE:pwrite=E, FILE:fstat=E, FILE:close=E
+//   FILE:open=E, FILE:pread=E, FILE:pwrite=E, FILE:fstat=E, FILE:fdatasync=E, FILE:close=E
 //       every such call on the file fails with the errno E (EACCES, EIO, ENOSPC ...); a close
 //       that fails has still closed the file, as on Linux; an fstat is one on the open file
 //   FILE:pwrite=short    each opened file has room for half the bytes of its first write (rounded
@@ -16,7 +17,8 @@
 //                        child of its own, as from another program, just before each pwrite on
 //                        the file, which then goes on
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
-//                        its N-th open, pwrite or close of a nation file
+//                        its N-th open, pwrite, fdatasync or close of a nation file, or fsync of
+//                        any file (the change journal's)
 // WEAPON_FAULTS_LOG names a file that gets one line ("OBBR open EACCES") per fault injected.
 // A rule that cannot be read ends the process at once with status 125 and a message.
 
@@ -26,6 +28,7 @@
 #include <stdarg.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +43,9 @@ namespace {
 constexpr int NationCount = static_cast<int>(platform::NationFileNames.size());
 constexpr const auto& NationNames = platform::NationFileNames;
 
-enum Operation { Open, Pread, Pwrite, Close, Fstat, OperationCount };
-constexpr const char* OperationNames[OperationCount] = {"open", "pread", "pwrite", "close",
-                                                        "fstat"};
+enum Operation { Open, Pread, Pwrite, Close, Fstat, Fdatasync, OperationCount };
+constexpr const char* OperationNames[OperationCount] = {"open",  "pread", "pwrite",
+                                                        "close", "fstat", "fdatasync"};
 
 struct SignalName {
   const char* name;
@@ -384,6 +387,45 @@ int fstat64(int fd, struct stat64* info) {
   static auto real = next<int (*)(int, struct stat64*)>("fstat64");
   if (int error = fstatFault(fd)) return failWith(error);
   return real(fd, info);
+}
+
+// openat2 has no C library function: it is made through syscall, looked at here.
+long syscall(long number, ...) {
+  static auto real = next<long (*)(long, ...)>("syscall");
+  va_list arguments;
+  va_start(arguments, number);
+  long argument[6];
+  for (long& each : argument) each = va_arg(arguments, long);
+  va_end(arguments);
+  auto forward = [&] {
+    return real(number, argument[0], argument[1], argument[2], argument[3], argument[4],
+                argument[5]);
+  };
+#ifdef SYS_openat2
+  if (number == SYS_openat2) {
+    int nation = nationOfPath(reinterpret_cast<const char*>(argument[1]));
+    if (nation < 0) return forward();
+    if (int error = injected(nation, Open)) return failWith(error);
+    long fd = forward();
+    track(static_cast<int>(fd), nation);
+    return fd;
+  }
+#endif
+  return forward();
+}
+
+int fdatasync(int fd) {
+  static auto real = next<int (*)(int)>("fdatasync");
+  int nation = nationOf(fd);
+  if (nation < 0) return real(fd);
+  if (int error = injected(nation, Fdatasync)) return failWith(error);
+  return real(fd);
+}
+
+int fsync(int fd) {
+  static auto real = next<int (*)(int)>("fsync");
+  if (++operationsCounted == killAt) kill(getpid(), SIGKILL);
+  return real(fd);
 }
 
 int close(int fd) {

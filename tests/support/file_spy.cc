@@ -17,43 +17,52 @@ int openFilesIn(const fs::path& directory) {
   return count;
 }
 
-std::optional<platform::NationFile> FileAccessSpy::open(const std::string& name) {
+platform::FileResult<platform::NationFile> FileAccessSpy::open(const std::string& name) {
   ++opens;
   trace.push_back("open " + name + " with " + std::to_string(openFilesIn(".")) + " open");
-  current_ = name;
-  if (fails(FileFault::Open)) return std::nullopt;
-  if (fails(FileFault::ReadOnly)) return platform::NationFile::openExistingForReading(name);
-  return NationFileAccess::open(name);
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Open)) return *error;
+  platform::FileResult<platform::NationFile> opened =
+      fails(name, FileFault::ReadOnly) ? platform::NationFile::openExistingForReading(name)
+                                       : NationFileAccess::open(name);
+  if (opened) names_.emplace_back(opened->identity(), name);
+  return opened;
 }
 
-bool FileAccessSpy::write(const platform::NationFile& file, std::int32_t offset,
-                          std::span<const std::uint8_t> bytes) {
+std::string FileAccessSpy::nameOf(const platform::NationFile& file) const {
+  for (auto each = names_.rbegin(); each != names_.rend(); ++each) {
+    if (each->first == file.identity()) return each->second;
+  }
+  return "";
+}
+
+platform::FileStatus FileAccessSpy::write(const platform::NationFile& file, std::int64_t offset,
+                                          std::span<const std::uint8_t> bytes) {
   ++writes;
   std::string text = "write " + std::to_string(offset) + ":";
   for (std::uint8_t byte : bytes) text += " " + std::to_string(byte);
   trace.push_back(text);
   if (beforeWrite) beforeWrite();
-  if (fails(FileFault::Write)) return false;
-  if (!fails(FileFault::HalfWritten)) return NationFileAccess::write(file, offset, bytes);
-  int error = errno;
+  std::string name = nameOf(file);
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Write)) return *error;
+  std::optional<platform::FileError> half = fails(name, FileFault::HalfWritten);
+  if (!half) return NationFileAccess::write(file, offset, bytes);
   NationFileAccess::write(file, offset, bytes.first(bytes.size() / 2));
-  errno = error;
-  return false;
+  return *half;
 }
 
-bool FileAccessSpy::close(platform::NationFile& file) {
+platform::FileStatus FileAccessSpy::close(platform::NationFile& file) {
   trace.push_back("close");
-  bool closed = NationFileAccess::close(file);
-  return fails(FileFault::Close) ? false : closed;
+  std::string name = nameOf(file);
+  platform::FileStatus closed = NationFileAccess::close(file);
+  if (std::optional<platform::FileError> error = fails(name, FileFault::Close)) return *error;
+  return closed;
 }
 
-bool FileAccessSpy::fails(FileFault fault) {
+std::optional<platform::FileError> FileAccessSpy::fails(const std::string& name, FileFault fault) {
   for (const InjectedFault& each : faults_) {
-    if (each.file != current_ || each.fault != fault) continue;
-    errno = each.error;
-    return true;
+    if (each.file == name && each.fault == fault) return platform::FileError::system(each.error);
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace testing_support

@@ -33,10 +33,10 @@ class FileAccessSpy : public platform::NationFileAccess {
  public:
   explicit FileAccessSpy(std::vector<InjectedFault> faults = {}) : faults_(std::move(faults)) {}
 
-  std::optional<platform::NationFile> open(const std::string& name) override;
-  bool write(const platform::NationFile& file, std::int32_t offset,
-             std::span<const std::uint8_t> bytes) override;
-  bool close(platform::NationFile& file) override;
+  platform::FileResult<platform::NationFile> open(const std::string& name) override;
+  platform::FileStatus write(const platform::NationFile& file, std::int64_t offset,
+                             std::span<const std::uint8_t> bytes) override;
+  platform::FileStatus close(platform::NationFile& file) override;
 
   std::vector<std::string> trace;
   int opens = 0;
@@ -45,11 +45,13 @@ class FileAccessSpy : public platform::NationFileAccess {
   std::function<void()> beforeWrite;
 
  private:
-  // Whether the current file has that fault; sets errno to its error if so.
-  bool fails(FileFault fault);
+  // The named file's error for that fault, when it has the fault.
+  std::optional<platform::FileError> fails(const std::string& name, FileFault fault);
+  // The name an open file was opened by.
+  std::string nameOf(const platform::NationFile& file) const;
 
   std::vector<InjectedFault> faults_;
-  std::string current_;
+  std::vector<std::pair<platform::FileIdentity, std::string>> names_;
 };
 
 // How many files of a directory the process has open.

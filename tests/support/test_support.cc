@@ -101,21 +101,43 @@ std::string screenDifference(const platform::TextConsole& console,
   return differs ? out.str() : "";
 }
 
+// A folder in memory where there is one, so that the syncs of every change cost the tests no
+// disk time; the system's temporary folder otherwise.
+std::filesystem::path temporaryFolder() {
+  std::error_code error;
+  if (access("/dev/shm", W_OK | X_OK) == 0 && std::filesystem::is_directory("/dev/shm", error)) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path();
+}
+
+// The game is a folder of its own in a fresh temporary folder, beside the state folder its
+// change journal is kept in while the directory lives, so that no test writes the user's own.
 TemporaryGameDirectory::TemporaryGameDirectory() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "weapon-editor-XXXXXX").string();
-  path_ = mkdtemp(pattern.data());
+  std::string pattern = (temporaryFolder() / "weapon-editor-XXXXXX").string();
+  root_ = mkdtemp(pattern.data());
+  path_ = root_ / "game";
+  std::filesystem::create_directory(path_);
+  const char* state = getenv("XDG_STATE_HOME");
+  if (state != nullptr) previousState_ = state;
+  setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
   std::filesystem::current_path(path_);
 }
 
 TemporaryGameDirectory::~TemporaryGameDirectory() {
   std::filesystem::current_path(previous_);
+  if (previousState_) {
+    setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
   std::error_code ignored;
   // Make read-only test files and folders removable again.
-  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+  for (auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   }
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(root_, ignored);
 }
 
 void TemporaryGameDirectory::writeFile(const std::string& name,

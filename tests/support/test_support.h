@@ -73,6 +73,8 @@ class TemporaryGameDirectory {
   TemporaryGameDirectory& operator=(const TemporaryGameDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The folder the game's change journal is kept in: $XDG_STATE_HOME/weapon-editor.
+  std::filesystem::path journalFolder() const { return root_ / "state" / "weapon-editor"; }
   // Writes a file of that name with the given bytes.
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   // Writes all five nation files with the same bytes.
@@ -81,8 +83,10 @@ class TemporaryGameDirectory {
   std::vector<std::uint8_t> readFile(const std::string& name) const;
 
  private:
+  std::filesystem::path root_;
   std::filesystem::path path_;
   std::filesystem::path previous_;
+  std::optional<std::string> previousState_;
 };
 
 }  // namespace testing_support

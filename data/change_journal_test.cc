@@ -1,0 +1,102 @@
+#include "data/change_journal.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace data {
+namespace {
+
+JournalEntry sampleEntry() {
+  JournalEntry entry;
+  entry.id = 1766250000123456789ull;
+  entry.time = 1766250000;
+  entry.program = "weapon-table-undo";
+  entry.undoes = {17, 18};
+  entry.change.spans = {{6001, {90}}, {15, {'G', 'u', 'n', 0}}};
+  entry.change.reach = 30;
+  entry.change.perFile[2] = {91, 'A', 'b', 'c', 0};
+  entry.old[0] = {100, 'P', 'a', 'k', 0};
+  entry.old[4] = {0, 0xFF, 0x80, 1, 2};
+  return entry;
+}
+
+TEST(ChangeJournal, ALineGivesBackTheChangeItRecords) {
+  JournalEntry entry = sampleEntry();
+  std::string text = changeLine(entry) + outcomeLine(entry.id, "done");
+  std::vector<JournalEntry> read = parseJournal(text);
+  ASSERT_EQ(read.size(), 1u);
+  entry.outcome = "done";
+  EXPECT_EQ(read[0], entry);
+  EXPECT_EQ(parseJournal(changeLine(entry))[0].outcome, "") << "no end line: unfinished";
+}
+
+// A line cut short by a crash, or changed by hand, is passed over; the lines after it count.
+TEST(ChangeJournal, LinesCutShortOrChangedArePassedOver) {
+  JournalEntry first = sampleEntry();
+  JournalEntry second = sampleEntry();
+  second.id += 1;
+  std::string cut = changeLine(first).substr(0, 40);
+  std::string changed = changeLine(first);
+  changed[changed.find("6001")] = '7';
+  std::string text = cut + changed + changeLine(second) + outcomeLine(second.id, "rolled-back");
+  std::vector<JournalEntry> read = parseJournal(text);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].id, second.id);
+  EXPECT_EQ(read[0].outcome, "rolled-back");
+}
+
+// The changes still to be completed: begun and never ended, or ended with old bytes not all put
+// back, and not completed since.
+TEST(ChangeJournal, FindsTheChangesLeftUnfinished) {
+  testing_support::TemporaryGameDirectory game;
+  ChangeJournal journal;
+  std::vector<std::uint64_t> ids;
+  for (const char* outcome : {"done", "", "failed", "failed", "rolled-back"}) {
+    JournalEntry entry = sampleEntry();
+    ASSERT_TRUE(journal.begin(entry));
+    if (outcome[0] != '\0') journal.finish(entry, outcome);
+    ids.push_back(entry.id);
+  }
+  journal.finish(journal.entries()[3], "completed");
+  std::vector<JournalEntry> unfinished = journal.unfinished();
+  ASSERT_EQ(unfinished.size(), 2u);
+  EXPECT_EQ(unfinished[0].id, ids[1]);
+  EXPECT_EQ(unfinished[1].id, ids[2]);
+  EXPECT_EQ(unfinished[1].change, sampleEntry().change);
+}
+
+// Beyond the limit the oldest changes are dropped and the newest kept, outcomes and all.
+TEST(ChangeJournal, KeepsTheNewestChangesWithinItsLimit) {
+  testing_support::TemporaryGameDirectory game;
+  ChangeJournal journal;
+  JournalEntry entry = sampleEntry();
+  std::uint64_t last = 0;
+  for (std::size_t count = 0; count <= JournalChangeLimit + 100; ++count) {
+    ASSERT_TRUE(journal.begin(entry)) << journal.problem();
+    journal.finish(entry, "done");
+    last = entry.id;
+  }
+  std::vector<JournalEntry> kept = journal.entries();
+  EXPECT_LE(kept.size(), JournalChangeLimit);
+  EXPECT_GE(kept.size(), JournalChangeLimit / 2);
+  EXPECT_EQ(kept.back().id, last);
+  EXPECT_EQ(kept.back().outcome, "done");
+}
+
+// One journal per game, outside it, and none that would lie inside the game directory.
+TEST(ChangeJournal, LivesInTheStateFolderOutsideTheGame) {
+  testing_support::TemporaryGameDirectory game;
+  std::string path = journalPathForWorkingDirectory();
+  EXPECT_TRUE(path.starts_with(game.journalFolder().string() + "/game-")) << path;
+  EXPECT_TRUE(path.ends_with(".journal")) << path;
+  setenv("XDG_STATE_HOME", (game.path() / "state").c_str(), 1);
+  EXPECT_EQ(journalPathForWorkingDirectory(), "");
+  ChangeJournal inside;
+  JournalEntry entry = sampleEntry();
+  EXPECT_FALSE(inside.begin(entry));
+  EXPECT_NE(inside.problem(), "");
+}
+
+}  // namespace
+}  // namespace data
