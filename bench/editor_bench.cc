@@ -38,8 +38,7 @@ bool measureWaits(const std::string& editor, const std::string& hexedit, const s
 }
 
 // Without valgrind or strace their figures stay empty.
-void measureUnderTools(const std::string& editor, const std::string& hexedit,
-                       AllFigures& figures) {
+void measureUnderTools(const std::string& editor, const std::string& hexedit, AllFigures& figures) {
   progress("instructions under callgrind, system calls under strace");
   for (std::size_t index = 0; index < AllSizes.size(); ++index) {
     figures.instructions[index] = bench::editorInstructionsPerStep(editor, AllSizes[index]);

@@ -73,8 +73,8 @@ struct AllFigures {
   std::optional<PeerFigures> hexedit;  // nothing without hexedit
   PeerFigures floor;
   IdleFigures idle;
-  std::array<std::optional<double>, 3> instructions;  // per n step, nothing without valgrind
-  std::optional<double> hexeditInstructions;          // per Down
+  std::array<std::optional<double>, 3> instructions;      // per n step, nothing without valgrind
+  std::optional<double> hexeditInstructions;              // per Down
   std::array<std::optional<SyscallFigures>, 3> syscalls;  // nothing without strace
   EditPlaces editPlaces;
   Loads loads;

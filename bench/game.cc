@@ -18,7 +18,8 @@ std::string weaponTable;
 
 bool writeDemoGame(const e2e::TempDirectory& directory, const std::string& missing) {
   e2e::SessionOptions options = programOptions(weaponTable, {"demo", directory.path().string()});
-  if (weaponTable.empty() || e2e::runWithoutTerminal(options).status != e2e::ExitStatus::exited(0)) {
+  if (weaponTable.empty() ||
+      e2e::runWithoutTerminal(options).status != e2e::ExitStatus::exited(0)) {
     return false;
   }
   std::error_code error;

@@ -46,7 +46,8 @@ std::string frameBytes(const FrameSummary& frames) {
 // The editor's cells of one measure, by NationSize.
 using Cells = std::array<std::string, AllSizes.size()>;
 
-Cells editorCells(const AllFigures& f, const std::function<std::string(const EditorFigures&)>& cell) {
+Cells editorCells(const AllFigures& f,
+                  const std::function<std::string(const EditorFigures&)>& cell) {
   Cells cells;
   for (std::size_t index = 0; index < cells.size(); ++index) cells[index] = cell(f.editors[index]);
   return cells;
@@ -62,14 +63,13 @@ std::string withLoad(const std::string& goal, double load) {
 void line(const char* measure, const Cells& editors, const std::string& hexedit = "",
           const std::string& floor = "", const std::string& goal = "") {
   std::printf("  %-44s %11s %11s %11s %11s %11s   %s\n", measure, editors[0].c_str(),
-              editors[1].c_str(), editors[2].c_str(), hexedit.c_str(), floor.c_str(),
-              goal.c_str());
+              editors[1].c_str(), editors[2].c_str(), hexedit.c_str(), floor.c_str(), goal.c_str());
 }
 
 // A group of measures, with the heads of the columns.
 void heading(const char* title) {
-  std::printf("\n%-46s %11s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB",
-              "demo game", "hexedit", "floor", "goal");
+  std::printf("\n%-46s %11s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB", "demo game",
+              "hexedit", "floor", "goal");
 }
 
 const PeerFigures NoPeer{};
@@ -128,9 +128,9 @@ void printNextStep(const AllFigures& f) {
   line("key to last byte, ms (median)",
        editorCells(f, [](const EditorFigures& e) { return milliseconds(e.next); }),
        milliseconds(h.rowStep), milliseconds(f.floor.rowStep), "within 0.1 ms of the floor");
-  line("  above the floor, ms", editorCells(f, [&](const EditorFigures& e) {
-         return number(e.next.medianMilliseconds - floor, 3);
-       }),
+  line("  above the floor, ms",
+       editorCells(
+           f, [&](const EditorFigures& e) { return number(e.next.medianMilliseconds - floor, 3); }),
        number(h.rowStep.medianMilliseconds - floor, 3));
   line("bytes (median / largest)",
        editorCells(f, [](const EditorFigures& e) { return frameBytes(e.next); }),
@@ -174,8 +174,9 @@ void printListAndEdit(const AllFigures& f) {
     return Cells{frames ? milliseconds(*frames) + " / " + number(frames->maxBytes, 0) : "-", "",
                  ""};
   };
-  std::printf("  value and Enter to the weapon, each editor alone on 7 KB files: ms (median) / "
-              "bytes\n");
+  std::printf(
+      "  value and Enter to the weapon, each editor alone on 7 KB files: ms (median) / "
+      "bytes\n");
   line("  game directory on disk", place(f.editPlaces.disk), "", "", "under 20 ms");
   line("  game directory on tmpfs", place(f.editPlaces.tmpfs), "", "", "under 2 ms");
 }
@@ -185,7 +186,8 @@ std::string callList(const SyscallCounts& counts) {
   std::string text;
   for (const auto& [name, calls] : counts) {
     if (name == "total" || calls < 0.1) continue;
-    text += (text.empty() ? "" : ", ") + name + " " + number(calls, calls == static_cast<int>(calls) ? 0 : 1);
+    text += (text.empty() ? "" : ", ") + name + " " +
+            number(calls, calls == static_cast<int>(calls) ? 0 : 1);
   }
   return text;
 }
@@ -225,10 +227,12 @@ void printFrames(const AllFigures& f) {
     return editorCells(f, [frames](const EditorFigures& e) { return frameBytes(e.*frames); });
   };
   heading("frames, bytes (median / largest)");
-  line("title (hexedit: its first screen)", bytesOf(&EditorFigures::startup), frameBytes(h.startup));
+  line("title (hexedit: its first screen)", bytesOf(&EditorFigures::startup),
+       frameBytes(h.startup));
   line("first list page", bytesOf(&EditorFigures::listFirst));
   line("back from the list", bytesOf(&EditorFigures::listReturn));
-  line("whole screen after a change of size", bytesOf(&EditorFigures::redraw), frameBytes(h.redraw));
+  line("whole screen after a change of size", bytesOf(&EditorFigures::redraw),
+       frameBytes(h.redraw));
   line("largest frame of the run",
        editorCells(f, [](const EditorFigures& e) { return count(largest(e)); }),
        count(std::max(
@@ -244,8 +248,7 @@ void printWaits(const AllFigures& f) {
   };
   for (std::size_t index = 0; index < EditorWaits.size(); ++index) {
     bool screen = EditorWaits[index] == Wait::WeaponScreen;
-    line(waitName(EditorWaits[index]),
-         {text(f.idle.small[index]), text(f.idle.large[index]), ""},
+    line(waitName(EditorWaits[index]), {text(f.idle.small[index]), text(f.idle.large[index]), ""},
          screen && f.hexedit ? text(f.idle.hexedit) : "", screen ? text(f.idle.floor) : "",
          "0 / 0 / 0");
   }
@@ -257,9 +260,11 @@ void printStartupAndMemory(const AllFigures& f) {
   line("start-up to the first frame, ms (median)",
        editorCells(f, [](const EditorFigures& e) { return milliseconds(e.startup); }),
        milliseconds(h.startup), milliseconds(f.floor.startup), "no more than hexedit's");
-  line("  share of hexedit's", editorCells(f, [&](const EditorFigures& e) {
-         return ratio(e.startup.medianMilliseconds, h.startup.medianMilliseconds);
-       }),
+  line("  share of hexedit's",
+       editorCells(f,
+                   [&](const EditorFigures& e) {
+                     return ratio(e.startup.medianMilliseconds, h.startup.medianMilliseconds);
+                   }),
        "", "", withLoad("at most 1x", f.loads.startup));
   auto memoryLine = [&](const char* measure, long Memory::*member, const std::string& goal) {
     line(measure,
@@ -268,10 +273,12 @@ void printStartupAndMemory(const AllFigures& f) {
   };
   memoryLine("private memory, KiB (Private_Clean+Dirty)", &Memory::privateKilobytes,
              "no more than hexedit's");
-  line("  share of hexedit's", editorCells(f, [&](const EditorFigures& e) {
-         return ratio(static_cast<double>(e.memory.privateKilobytes),
-                      static_cast<double>(h.memory.privateKilobytes));
-       }),
+  line("  share of hexedit's",
+       editorCells(f,
+                   [&](const EditorFigures& e) {
+                     return ratio(static_cast<double>(e.memory.privateKilobytes),
+                                  static_cast<double>(h.memory.privateKilobytes));
+                   }),
        "", "", withLoad("at most 1x", f.loads.alone));
   memoryLine("PSS, KiB", &Memory::pssKilobytes, "");
   memoryLine("peak resident memory, KiB (VmHWM)", &Memory::peakKilobytes, "");

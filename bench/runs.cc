@@ -1,7 +1,7 @@
 #include "bench/runs.h"
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <numeric>
 

@@ -37,8 +37,9 @@ e2e::SessionOptions underTool(const char* tool, std::vector<std::string> words,
 
 e2e::SessionOptions underCallgrind(const std::string& program,
                                    const std::vector<std::string>& arguments) {
-  return underTool(Valgrind, {"--tool=callgrind", std::string("--callgrind-out-file=") + ToolOutput},
-                   program, arguments);
+  return underTool(Valgrind,
+                   {"--tool=callgrind", std::string("--callgrind-out-file=") + ToolOutput}, program,
+                   arguments);
 }
 
 e2e::SessionOptions underStrace(const std::string& program) {
@@ -94,8 +95,8 @@ std::optional<std::string> countedRun(e2e::SessionOptions options, StepOf walk, 
 }
 
 // The instructions of `steps` steps, from a run of 2 x steps less one of `steps`.
-std::optional<double> instructionsPerStep(
-    const std::function<std::optional<std::string>(int)>& run, int steps) {
+std::optional<double> instructionsPerStep(const std::function<std::optional<std::string>(int)>& run,
+                                          int steps) {
   std::optional<std::string> some = run(steps);
   std::optional<std::string> twice = run(2 * steps);
   if (!some || !twice) return std::nullopt;
@@ -164,12 +165,14 @@ std::optional<SyscallFigures> editorSyscalls(const std::string& editor, NationSi
   if (access(Strace, X_OK) != 0) return std::nullopt;
   auto ready = [&](e2e::PtyTerminal& terminal) { return toEditorWeaponScreen(terminal, size); };
   auto run = [&](StepOf walk) {
-    return [&, walk](int steps) { return countedRun(underStrace(editor), walk, steps, ready, "q"); };
+    return
+        [&, walk](int steps) { return countedRun(underStrace(editor), walk, steps, ready, "q"); };
   };
   std::optional<SyscallCounts> next =
       syscallsPerStep(run(walks::next), CallgrindSteps, CallgrindSteps);
   // An edit is two steps: g, then the value and Enter.
-  std::optional<SyscallCounts> edit = syscallsPerStep(run(walks::edit), 2 * StraceEdits, StraceEdits);
+  std::optional<SyscallCounts> edit =
+      syscallsPerStep(run(walks::edit), 2 * StraceEdits, StraceEdits);
   if (!next || !edit) return std::nullopt;
   return SyscallFigures{*next, *edit};
 }
