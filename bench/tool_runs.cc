@@ -94,27 +94,37 @@ std::optional<std::string> countedRun(e2e::SessionOptions options, StepOf walk, 
   return readFile(terminal.gameDirectory().path() / ToolOutput);
 }
 
-// The instructions of `steps` steps, from a run of 2 x steps less one of `steps`.
-std::optional<double> instructionsPerStep(const std::function<std::optional<std::string>(int)>& run,
-                                          int steps) {
+using RunOf = std::function<std::optional<std::string>(int)>;
+
+// The tool's output of a run of `steps` steps and of a run of twice as many.
+struct TwoRuns {
+  std::string some, twice;
+};
+
+std::optional<TwoRuns> twoRuns(const RunOf& run, int steps) {
   std::optional<std::string> some = run(steps);
   std::optional<std::string> twice = run(2 * steps);
   if (!some || !twice) return std::nullopt;
-  std::optional<double> less = totalInstructions(*some);
-  std::optional<double> more = totalInstructions(*twice);
+  return TwoRuns{*some, *twice};
+}
+
+// The instructions of a step, from a run of 2 x steps less one of `steps`.
+std::optional<double> instructionsPerStep(const RunOf& run, int steps) {
+  std::optional<TwoRuns> runs = twoRuns(run, steps);
+  if (!runs) return std::nullopt;
+  std::optional<double> less = totalInstructions(runs->some);
+  std::optional<double> more = totalInstructions(runs->twice);
   if (!less || !more) return std::nullopt;
   return (*more - *less) / steps;
 }
 
 // The same for system calls: each name's calls, per key pressed `per` times in the longer run
 // more than in the shorter.
-std::optional<SyscallCounts> syscallsPerStep(
-    const std::function<std::optional<std::string>(int)>& run, int steps, double per) {
-  std::optional<std::string> some = run(steps);
-  std::optional<std::string> twice = run(2 * steps);
-  if (!some || !twice) return std::nullopt;
-  std::optional<SyscallCounts> less = syscallCounts(*some);
-  std::optional<SyscallCounts> more = syscallCounts(*twice);
+std::optional<SyscallCounts> syscallsPerStep(const RunOf& run, int steps, double per) {
+  std::optional<TwoRuns> runs = twoRuns(run, steps);
+  if (!runs) return std::nullopt;
+  std::optional<SyscallCounts> less = syscallCounts(runs->some);
+  std::optional<SyscallCounts> more = syscallCounts(runs->twice);
   if (!less || !more) return std::nullopt;
   SyscallCounts perStep;
   for (const auto& [name, calls] : *more) {
