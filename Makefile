@@ -30,18 +30,19 @@ run: export RUN_GAME := $(if $(filter file,$(origin GAME)),$(DEMO_GAME),$(value 
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
-# Warnings count as errors here, on the compilers the project is built with. ctest runs as many
-# tests at once as there are cores.
+# Warnings count as errors here, on the compilers the project is built with. ctest runs twice as
+# many tests at once as there are cores: most end-to-end tests spend their time waiting on a screen.
 CORES := $(shell nproc)
+JOBS  := $(shell echo $$(( $(CORES) * 2 )))
 test: packages $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
 	cmake -S . -B $(ASAN_BUILD) -DWEAPON_EDITOR_WERROR=ON >/dev/null
 	cmake --build $(BUILD)
 	cmake --build $(ASAN_BUILD)
-	ctest --test-dir $(BUILD) --output-on-failure -j$(CORES)
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(CORES)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The benchmarks need packages of their own; CMake is run again to find Google Benchmark.
 bench: build
