@@ -33,7 +33,10 @@ run: export RUN_GAME := $(if $(filter undefined,$(origin GAME)),$(DEMO_GAME),$(v
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
-# Warnings count as errors here, on the compilers the project is built with.
+# Warnings count as errors here, on the compilers the project is built with. ctest runs twice as
+# many tests at once as there are cores: most end-to-end tests spend their time waiting on a screen.
+CORES := $(shell nproc)
+JOBS  := $(shell echo $$(( $(CORES) * 2 )))
 TEST_CONFIGURE := -G Ninja -DWEAPON_EDITOR_TESTS=ON -DWEAPON_EDITOR_WERROR=ON
 $(TEST_BUILD)/build.ninja:
 	@scripts/packages.sh test
@@ -47,17 +50,17 @@ test: $(TEST_BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	@scripts/packages.sh test
 	cmake --build $(TEST_BUILD)
 	cmake --build $(ASAN_BUILD)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j4
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j4
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The benchmarks are built beside the tests (the same flags); CMake is run again to find
 # Google Benchmark once it is installed.
 bench: $(TEST_BUILD)/build.ninja
 	@scripts/packages.sh bench
 	cmake $(TEST_BUILD) >/dev/null
-	cmake --build $(TEST_BUILD)
+	cmake --build $(TEST_BUILD) --target benchmarks
 	bench/run.sh $(TEST_BUILD)
 
 # Runs every fuzz target for a minute (clang with libFuzzer, its own build folder).

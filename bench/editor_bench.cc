@@ -1,12 +1,16 @@
 // Benchmarks of the built editor on a pseudo-terminal of 80x25, read back through libvterm, on
-// nation files of 7 KB and of 100 MB, beside Debian's hexedit on a file of the same size and
-// beside the floor, a raw-mode echo of each key. Prints the figures as plain text with the goals.
+// numbered nation files of 7 KB and of 100 MB and on the demo game, beside Debian's hexedit on a
+// file of 7 KB and beside the floor, a raw-mode echo of each key. Prints the figures as plain
+// text with the goals.
 //
-// usage: editor_bench PATH_TO_WEAPON_EDITOR PATH_TO_RAW_ECHO
+// usage: editor_bench WEAPON_EDITOR RAW_ECHO WEAPON_TABLE DISK_DIR TMPFS_DIR
+// (the game directories of the edit times are made in DISK_DIR and TMPFS_DIR; an empty one is
+// left out)
 
 #include <cstdio>
 #include <string>
 
+#include "bench/alone.h"
 #include "bench/game.h"
 #include "bench/print.h"
 #include "bench/runs.h"
@@ -15,7 +19,10 @@
 namespace {
 
 using bench::AllFigures;
-using bench::NationSize;
+using bench::AllSizes;
+
+constexpr const char* Usage =
+    "usage: editor_bench WEAPON_EDITOR RAW_ECHO WEAPON_TABLE DISK_DIR TMPFS_DIR\n";
 
 void progress(const char* what) {
   std::fprintf(stderr, "editor_bench: %s\n", what);
@@ -30,33 +37,37 @@ bool measureWaits(const std::string& editor, const std::string& hexedit, const s
   return true;
 }
 
-// Without valgrind the figures stay empty.
-void measureInstructions(const std::string& editor, const std::string& hexedit,
-                         AllFigures& figures) {
-  progress("instructions under callgrind");
-  figures.instructionsSmall = bench::editorInstructionsPerStep(editor, NationSize::Small);
-  figures.instructionsLarge = bench::editorInstructionsPerStep(editor, NationSize::Large);
+// Without valgrind or strace their figures stay empty.
+void measureUnderTools(const std::string& editor, const std::string& hexedit, AllFigures& figures) {
+  progress("instructions under callgrind, system calls under strace");
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    figures.instructions[index] = bench::editorInstructionsPerStep(editor, AllSizes[index]);
+    figures.syscalls[index] = bench::editorSyscalls(editor, AllSizes[index]);
+  }
   figures.hexeditInstructions = bench::hexeditInstructionsPerRow(hexedit);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: editor_bench PATH_TO_WEAPON_EDITOR PATH_TO_RAW_ECHO\n");
+  if (argc != 6) {
+    std::fputs(Usage, stderr);
     return 2;
   }
   std::string editor = argv[1];
   std::string echo = argv[2];
+  bench::useWeaponTable(argv[3]);
+  bench::Places places{argv[4], argv[5]};
   std::string hexedit = bench::findHexedit();
   AllFigures figures;
   if (hexedit.empty()) progress("hexedit is not installed: its column stays empty");
   if (!bench::measurePrograms(editor, hexedit, echo, figures) ||
-      !measureWaits(editor, hexedit, echo, figures)) {
+      !measureWaits(editor, hexedit, echo, figures) ||
+      !bench::measureAlone(editor, hexedit, echo, places, figures)) {
     std::fprintf(stderr, "editor_bench: a program did not show the expected frames\n");
     return 1;
   }
-  measureInstructions(editor, hexedit, figures);
+  measureUnderTools(editor, hexedit, figures);
   bench::printFigures(figures);
   return 0;
 }

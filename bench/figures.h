@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,7 +28,7 @@ struct EditorFigures {
   double burstNextCpu = 0;
   double burstListPageCpu = 0;
   double burstEditCpu = 0;
-  Memory memory;  // after everything the session did
+  Memory memory;  // alone, after a few steps and an edit
 };
 
 // A program the editor is measured against: hexedit on a file of a nation file's size, or the
@@ -38,18 +40,44 @@ struct PeerFigures {
   FrameSummary redraw;    // hexedit: the whole screen after a change of size
   double burstRowCpu = 0;
   double burstPageCpu = 0;
-  Memory memory;
+  Memory memory;  // alone, after a few steps
 };
 
+// The machine's load average over the last minute (/proc/loadavg) at the end of each part of
+// the run, printed beside the ratios that part gives; -1 where it was not read.
+struct Loads {
+  double startup = -1;
+  double steps = -1;  // n steps, list pages, edits and redraws side by side
+  double bursts = -1;
+  double alone = -1;  // memory and edit times, each program alone
+};
+
+// System calls per key of the editor (strace -f -c, a run of 2N keys less one of N): by name.
+using SyscallCounts = std::map<std::string, double>;
+
+struct SyscallFigures {
+  SyscallCounts next;  // an n step
+  SyscallCounts edit;  // g, the value and Enter
+};
+
+// The value and Enter of an edit, to the redrawn weapon screen, each editor alone with its game
+// directory on a disk or on tmpfs; empty where that place was not given.
+struct EditPlaces {
+  std::optional<FrameSummary> disk;
+  std::optional<FrameSummary> tmpfs;
+};
+
+// By NationSize: the numbered 7 KB files, the numbered 100 MB files, the demo game.
 struct AllFigures {
-  EditorFigures small;
-  EditorFigures large;
+  std::array<EditorFigures, 3> editors;
   std::optional<PeerFigures> hexedit;  // nothing without hexedit
   PeerFigures floor;
   IdleFigures idle;
-  std::optional<double> instructionsSmall;  // per n step, nothing without valgrind
-  std::optional<double> instructionsLarge;
-  std::optional<double> hexeditInstructions;  // per Down
+  std::array<std::optional<double>, 3> instructions;      // per n step, nothing without valgrind
+  std::optional<double> hexeditInstructions;              // per Down
+  std::array<std::optional<SyscallFigures>, 3> syscalls;  // nothing without strace
+  EditPlaces editPlaces;
+  Loads loads;
 };
 
 }  // namespace bench

@@ -7,15 +7,46 @@
 #include <system_error>
 
 #include "e2e/game_files.h"
+#include "e2e/plain_run.h"
 #include "e2e/title_screen.h"
 
 namespace bench {
 
+namespace {
+
+std::string weaponTable;
+
+bool writeDemoGame(const e2e::TempDirectory& directory, const std::string& missing) {
+  e2e::SessionOptions options = programOptions(weaponTable, {"demo", directory.path().string()});
+  if (weaponTable.empty() ||
+      e2e::runWithoutTerminal(options).status != e2e::ExitStatus::exited(0)) {
+    return false;
+  }
+  std::error_code error;
+  if (!missing.empty()) std::filesystem::remove(directory.path() / missing, error);
+  return !error;
+}
+
+}  // namespace
+
+void useWeaponTable(const std::string& path) {
+  weaponTable = path;
+}
+
 const char* sizeName(NationSize size) {
-  return size == NationSize::Small ? "7 KB" : "100 MB";
+  switch (size) {
+    case NationSize::Small:
+      return "7 KB";
+    case NationSize::Large:
+      return "100 MB";
+    case NationSize::Demo:
+      return "demo game";
+  }
+  return "";
 }
 
 bool writeGame(const e2e::TempDirectory& directory, NationSize size, const std::string& missing) {
+  if (size == NationSize::Demo) return writeDemoGame(directory, missing);
   const std::string bytes = e2e::numberedNationFile();
   for (const char* name : e2e::NationFileNames) {
     if (name == missing) continue;

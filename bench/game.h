@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,15 @@
 // nation file, and the floor.
 namespace bench {
 
-// The nation files: the weapon table alone, or the table at the start of a 100 MB file whose
-// rest is filler (a hole, so the files cost no disk).
-enum class NationSize { Small, Large };
+// The nation files: the numbered weapon table alone, or that table at the start of a 100 MB file
+// whose rest is filler (a hole, so the files cost no disk), or the demo game that weapon-table
+// makes (7 KB files whose names and values change less from weapon to weapon).
+enum class NationSize { Small, Large, Demo };
+inline constexpr std::array<NationSize, 3> AllSizes = {NationSize::Small, NationSize::Large,
+                                                       NationSize::Demo};
+
+// The weapon-table program that makes the demo game.
+void useWeaponTable(const std::string& path);
 
 inline constexpr long long LargeNationBytes = 100LL << 20;
 inline constexpr int LastWeapon = 245;

@@ -78,6 +78,13 @@ Memory readMemory(pid_t pid) {
   return memory;
 }
 
+double loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  double load = -1;
+  file >> load;
+  return file ? load : -1;
+}
+
 ProcessCounters readCounters(pid_t pid) {
   ProcessCounters counters;
   counters.ticks = statTicks(pid);

@@ -37,6 +37,9 @@ struct Memory {
 
 Memory readMemory(pid_t pid);
 
+// The machine's load average over the last minute; -1 if it cannot be read.
+double loadAverage();
+
 // What the kernel counts now; -1 in the fields it cannot read.
 ProcessCounters readCounters(pid_t pid);
 

@@ -1,8 +1,12 @@
 #include "bench/print.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "bench/game.h"
 
 namespace bench {
 
@@ -39,96 +43,176 @@ std::string frameBytes(const FrameSummary& frames) {
   return count(frames.medianBytes) + " / " + count(frames.maxBytes);
 }
 
-// One measure: the editor on 7 KB and 100 MB files, hexedit, the floor, and the goal.
-void line(const char* measure, const std::string& small, const std::string& large,
-          const std::string& hexedit = "", const std::string& floor = "", const char* goal = "") {
-  std::printf("  %-44s %11s %11s %11s %11s   %s\n", measure, small.c_str(), large.c_str(),
-              hexedit.c_str(), floor.c_str(), goal);
+// The editor's cells of one measure, by NationSize.
+using Cells = std::array<std::string, AllSizes.size()>;
+
+Cells editorCells(const AllFigures& f,
+                  const std::function<std::string(const EditorFigures&)>& cell) {
+  Cells cells;
+  for (std::size_t index = 0; index < cells.size(); ++index) cells[index] = cell(f.editors[index]);
+  return cells;
+}
+
+// The goal of a ratio with the load average of the part of the run that gave it.
+std::string withLoad(const std::string& goal, double load) {
+  std::string text = load < 0 ? "load not read" : "load " + number(load, 2);
+  return goal.empty() ? text : goal + "; " + text;
+}
+
+// One measure: the editor on each game, hexedit, the floor, and the goal.
+void line(const char* measure, const Cells& editors, const std::string& hexedit = "",
+          const std::string& floor = "", const std::string& goal = "") {
+  std::printf("  %-44s %11s %11s %11s %11s %11s   %s\n", measure, editors[0].c_str(),
+              editors[1].c_str(), editors[2].c_str(), hexedit.c_str(), floor.c_str(), goal.c_str());
 }
 
 // A group of measures, with the heads of the columns.
 void heading(const char* title) {
-  std::printf("\n%-46s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB", "hexedit",
-              "floor", "goal");
-}
-
-// The CPU of a step back to back and from rest, beside hexedit's: raw, above the floor's cost of
-// the keys it takes (`keys` writes to the terminal), and as a share of hexedit's.
-struct StepCpu {
-  double burstSmall, burstLarge, burstHexedit, burstFloor;
-  double restSmall, restLarge, restHexedit, restFloor;
-  int keys;
-};
-
-void cpuLines(const StepCpu& c, const char* goalBurst, const char* goalRest) {
-  double burstFloor = c.burstFloor * c.keys;
-  line("CPU back to back, us", number(c.burstSmall), number(c.burstLarge), number(c.burstHexedit),
-       number(burstFloor));
-  line("  share of hexedit's", ratio(c.burstSmall, c.burstHexedit),
-       ratio(c.burstLarge, c.burstHexedit), "", "", goalBurst);
-  line("  above the floor, us", number(c.burstSmall - burstFloor),
-       number(c.burstLarge - burstFloor), number(c.burstHexedit - c.burstFloor));
-  double floor = c.restFloor * c.keys;
-  line("CPU from rest, us", number(c.restSmall), number(c.restLarge), number(c.restHexedit),
-       number(floor));
-  line("  above the floor, us", number(c.restSmall - floor), number(c.restLarge - floor),
-       number(c.restHexedit - c.restFloor));
-  line("  above the floor, share of hexedit's",
-       ratio(c.restSmall - floor, c.restHexedit - c.restFloor),
-       ratio(c.restLarge - floor, c.restHexedit - c.restFloor), "", "", goalRest);
-}
-
-void latencyLine(const char* measure, const FrameSummary& small, const FrameSummary& large,
-                 const FrameSummary* hexedit, const FrameSummary* floor, const char* goal = "") {
-  line(measure, number(small.medianMilliseconds, 3), number(large.medianMilliseconds, 3),
-       hexedit ? number(hexedit->medianMilliseconds, 3) : "",
-       floor ? number(floor->medianMilliseconds, 3) : "", goal);
+  std::printf("\n%-46s %11s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB", "demo game",
+              "hexedit", "floor", "goal");
 }
 
 const PeerFigures NoPeer{};
 
+const PeerFigures& hexeditOf(const AllFigures& f) {
+  return f.hexedit ? *f.hexedit : NoPeer;
+}
+
+// The CPU of a kind of step back to back and from rest, beside hexedit's: raw, above the floor's
+// cost of the keys it takes (`keys` writes to the terminal), and as a share of hexedit's.
+struct StepCpu {
+  double EditorFigures::*burst;
+  std::function<double(const EditorFigures&)> rest;
+  double burstHexedit, restHexedit;
+  int keys;
+};
+
+void cpuLines(const AllFigures& f, const StepCpu& c, const char* goalBurst, const char* goalRest) {
+  double burstFloor = f.floor.burstRowCpu * c.keys;
+  double restFloor = f.floor.rowStep.meanCpuMicroseconds * c.keys;
+  double restHexedit = c.restHexedit - f.floor.rowStep.meanCpuMicroseconds;
+  auto burst = [&](auto cell) {
+    return editorCells(f, [&](const EditorFigures& e) { return cell(e.*c.burst); });
+  };
+  auto rest = [&](auto cell) {
+    return editorCells(f, [&](const EditorFigures& e) { return cell(c.rest(e)); });
+  };
+  line("CPU back to back, us", burst([](double v) { return number(v); }), number(c.burstHexedit),
+       number(burstFloor));
+  line("  share of hexedit's", burst([&](double v) { return ratio(v, c.burstHexedit); }), "", "",
+       withLoad(goalBurst, f.loads.bursts));
+  line("  above the floor, us", burst([&](double v) { return number(v - burstFloor); }),
+       number(c.burstHexedit - f.floor.burstRowCpu));
+  line("CPU from rest, us", rest([](double v) { return number(v); }), number(c.restHexedit),
+       number(restFloor));
+  line("  above the floor, us", rest([&](double v) { return number(v - restFloor); }),
+       number(restHexedit));
+  line("  above the floor, share of hexedit's",
+       rest([&](double v) { return ratio(v - restFloor, restHexedit); }), "", "",
+       withLoad(goalRest, f.loads.steps));
+}
+
+std::string milliseconds(const FrameSummary& frames) {
+  return number(frames.medianMilliseconds, 3);
+}
+
 void printNextStep(const AllFigures& f) {
-  const PeerFigures& h = f.hexedit ? *f.hexedit : NoPeer;
+  const PeerFigures& h = hexeditOf(f);
   heading("n step (hexedit: Down and Up)");
-  cpuLines({f.small.burstNextCpu, f.large.burstNextCpu, h.burstRowCpu, f.floor.burstRowCpu,
-            f.small.next.meanCpuMicroseconds, f.large.next.meanCpuMicroseconds,
-            h.rowStep.meanCpuMicroseconds, f.floor.rowStep.meanCpuMicroseconds, 1},
-           "at most 0.25x hexedit's", "at most 0.25x hexedit's");
-  latencyLine("key to last byte, ms (median)", f.small.next, f.large.next, &h.rowStep,
-              &f.floor.rowStep, "within 0.1 ms of the floor");
+  cpuLines(f,
+           {&EditorFigures::burstNextCpu,
+            [](const EditorFigures& e) { return e.next.meanCpuMicroseconds; }, h.burstRowCpu,
+            h.rowStep.meanCpuMicroseconds, 1},
+           "at most 0.2x hexedit's", "at most 0.2x hexedit's");
+  double floor = f.floor.rowStep.medianMilliseconds;
+  line("key to last byte, ms (median)",
+       editorCells(f, [](const EditorFigures& e) { return milliseconds(e.next); }),
+       milliseconds(h.rowStep), milliseconds(f.floor.rowStep), "within 0.1 ms of the floor");
   line("  above the floor, ms",
-       number(f.small.next.medianMilliseconds - f.floor.rowStep.medianMilliseconds, 3),
-       number(f.large.next.medianMilliseconds - f.floor.rowStep.medianMilliseconds, 3),
-       number(h.rowStep.medianMilliseconds - f.floor.rowStep.medianMilliseconds, 3));
-  line("bytes (median / largest)", frameBytes(f.small.next), frameBytes(f.large.next),
+       editorCells(
+           f, [&](const EditorFigures& e) { return number(e.next.medianMilliseconds - floor, 3); }),
+       number(h.rowStep.medianMilliseconds - floor, 3));
+  line("bytes (median / largest)",
+       editorCells(f, [](const EditorFigures& e) { return frameBytes(e.next); }),
        frameBytes(h.rowStep), frameBytes(f.floor.rowStep), "at most 134");
   auto instructions = [](const std::optional<double>& value) {
     return value ? count(*value) : std::string("-");
   };
-  line("instructions (callgrind, 2N steps less N)", instructions(f.instructionsSmall),
-       instructions(f.instructionsLarge), instructions(f.hexeditInstructions), "",
+  Cells cells;
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    cells[index] = instructions(f.instructions[index]);
+  }
+  line("instructions (callgrind, 2N steps less N)", cells, instructions(f.hexeditInstructions), "",
        "at most 50,000");
 }
 
 void printListAndEdit(const AllFigures& f) {
-  const PeerFigures& h = f.hexedit ? *f.hexedit : NoPeer;
+  const PeerFigures& h = hexeditOf(f);
   heading("list page (hexedit: PgDn and PgUp)");
-  cpuLines({f.small.burstListPageCpu, f.large.burstListPageCpu, h.burstPageCpu, f.floor.burstRowCpu,
-            f.small.listPageCpu, f.large.listPageCpu, h.pageStep.meanCpuMicroseconds,
-            f.floor.rowStep.meanCpuMicroseconds, 1},
+  cpuLines(f,
+           {&EditorFigures::burstListPageCpu, [](const EditorFigures& e) { return e.listPageCpu; },
+            h.burstPageCpu, h.pageStep.meanCpuMicroseconds, 1},
            "at most 0.5x hexedit's", "at most 0.5x hexedit's");
-  latencyLine("page turn, key to last byte, ms", f.small.listTurn, f.large.listTurn, &h.pageStep,
-              nullptr);
-  line("page turn, bytes (median / largest)", frameBytes(f.small.listTurn),
-       frameBytes(f.large.listTurn), frameBytes(h.pageStep));
+  line("page turn, key to last byte, ms",
+       editorCells(f, [](const EditorFigures& e) { return milliseconds(e.listTurn); }),
+       milliseconds(h.pageStep));
+  line("page turn, bytes (median / largest)",
+       editorCells(f, [](const EditorFigures& e) { return frameBytes(e.listTurn); }),
+       frameBytes(h.pageStep));
   heading("edit: g, value, Enter (hexedit: PgDn, PgUp)");
-  cpuLines({f.small.burstEditCpu, f.large.burstEditCpu, h.burstPageCpu, f.floor.burstRowCpu,
-            f.small.editCpu, f.large.editCpu, h.pageStep.meanCpuMicroseconds,
-            f.floor.rowStep.meanCpuMicroseconds, 2},
+  cpuLines(f,
+           {&EditorFigures::burstEditCpu, [](const EditorFigures& e) { return e.editCpu; },
+            h.burstPageCpu, h.pageStep.meanCpuMicroseconds, 2},
            "at most 0.5x hexedit's", "at most 0.5x hexedit's");
-  latencyLine("Enter to the weapon screen, ms", f.small.edit, f.large.edit, nullptr, nullptr);
-  line("g, to its prompt: bytes", frameBytes(f.small.editPrompt), frameBytes(f.large.editPrompt));
-  line("value and Enter, to the weapon: bytes", frameBytes(f.small.edit), frameBytes(f.large.edit));
+  line("Enter to the weapon screen, ms",
+       editorCells(f, [](const EditorFigures& e) { return milliseconds(e.edit); }));
+  line("g, to its prompt: bytes",
+       editorCells(f, [](const EditorFigures& e) { return frameBytes(e.editPrompt); }));
+  line("value and Enter, to the weapon: bytes",
+       editorCells(f, [](const EditorFigures& e) { return frameBytes(e.edit); }));
+  auto place = [](const std::optional<FrameSummary>& frames) {
+    return Cells{frames ? milliseconds(*frames) + " / " + number(frames->maxBytes, 0) : "-", "",
+                 ""};
+  };
+  std::printf(
+      "  value and Enter to the weapon, each editor alone on 7 KB files: ms (median) / "
+      "bytes\n");
+  line("  game directory on disk", place(f.editPlaces.disk), "", "", "under 20 ms");
+  line("  game directory on tmpfs", place(f.editPlaces.tmpfs), "", "", "under 2 ms");
+}
+
+// "read 1, pread64 1, write 1": the calls of every name made at least once in ten keys.
+std::string callList(const SyscallCounts& counts) {
+  std::string text;
+  for (const auto& [name, calls] : counts) {
+    if (name == "total" || calls < 0.1) continue;
+    text += (text.empty() ? "" : ", ") + name + " " +
+            number(calls, calls == static_cast<int>(calls) ? 0 : 1);
+  }
+  return text;
+}
+
+void printSyscalls(const AllFigures& f) {
+  heading("system calls per key (strace -f -c, 2N less N)");
+  auto total = [&](SyscallCounts SyscallFigures::*part) {
+    Cells cells;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+      const std::optional<SyscallFigures>& calls = f.syscalls[index];
+      auto found = calls ? ((*calls).*part).find("total") : SyscallCounts::const_iterator{};
+      cells[index] = !calls ? "-" : found == ((*calls).*part).end() ? "0" : number(found->second);
+    }
+    return cells;
+  };
+  line("n step", total(&SyscallFigures::next), "", "", "at most 3");
+  line("edit: g, value, Enter", total(&SyscallFigures::edit), "", "",
+       "at most 20 besides the journal's");
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    if (!f.syscalls[index]) continue;
+    std::printf("  %s, n step: %s\n", sizeName(AllSizes[index]),
+                callList(f.syscalls[index]->next).c_str());
+    std::printf("  %s, edit: %s\n", sizeName(AllSizes[index]),
+                callList(f.syscalls[index]->edit).c_str());
+  }
 }
 
 double largest(const EditorFigures& e) {
@@ -138,15 +222,19 @@ double largest(const EditorFigures& e) {
 }
 
 void printFrames(const AllFigures& f) {
-  const PeerFigures& h = f.hexedit ? *f.hexedit : NoPeer;
+  const PeerFigures& h = hexeditOf(f);
+  auto bytesOf = [&](FrameSummary EditorFigures::*frames) {
+    return editorCells(f, [frames](const EditorFigures& e) { return frameBytes(e.*frames); });
+  };
   heading("frames, bytes (median / largest)");
-  line("title (hexedit: its first screen)", frameBytes(f.small.startup),
-       frameBytes(f.large.startup), frameBytes(h.startup));
-  line("first list page", frameBytes(f.small.listFirst), frameBytes(f.large.listFirst));
-  line("back from the list", frameBytes(f.small.listReturn), frameBytes(f.large.listReturn));
-  line("whole screen after a change of size", frameBytes(f.small.redraw),
-       frameBytes(f.large.redraw), frameBytes(h.redraw));
-  line("largest frame of the run", count(largest(f.small)), count(largest(f.large)),
+  line("title (hexedit: its first screen)", bytesOf(&EditorFigures::startup),
+       frameBytes(h.startup));
+  line("first list page", bytesOf(&EditorFigures::listFirst));
+  line("back from the list", bytesOf(&EditorFigures::listReturn));
+  line("whole screen after a change of size", bytesOf(&EditorFigures::redraw),
+       frameBytes(h.redraw));
+  line("largest frame of the run",
+       editorCells(f, [](const EditorFigures& e) { return count(largest(e)); }),
        count(std::max(
            {h.startup.maxBytes, h.rowStep.maxBytes, h.pageStep.maxBytes, h.redraw.maxBytes})),
        "", "under 2,000");
@@ -160,26 +248,38 @@ void printWaits(const AllFigures& f) {
   };
   for (std::size_t index = 0; index < EditorWaits.size(); ++index) {
     bool screen = EditorWaits[index] == Wait::WeaponScreen;
-    line(waitName(EditorWaits[index]), text(f.idle.small[index]), text(f.idle.large[index]),
+    line(waitName(EditorWaits[index]), {text(f.idle.small[index]), text(f.idle.large[index]), ""},
          screen && f.hexedit ? text(f.idle.hexedit) : "", screen ? text(f.idle.floor) : "",
          "0 / 0 / 0");
   }
 }
 
 void printStartupAndMemory(const AllFigures& f) {
-  const PeerFigures& h = f.hexedit ? *f.hexedit : NoPeer;
-  heading("start-up and memory");
-  latencyLine("start-up to the first frame, ms (median)", f.small.startup, f.large.startup,
-              &h.startup, &f.floor.startup, "no more than hexedit's");
+  const PeerFigures& h = hexeditOf(f);
+  heading("start-up and memory, each program alone");
+  line("start-up to the first frame, ms (median)",
+       editorCells(f, [](const EditorFigures& e) { return milliseconds(e.startup); }),
+       milliseconds(h.startup), milliseconds(f.floor.startup), "no more than hexedit's");
   line("  share of hexedit's",
-       ratio(f.small.startup.medianMilliseconds, h.startup.medianMilliseconds),
-       ratio(f.large.startup.medianMilliseconds, h.startup.medianMilliseconds));
-  auto memoryLine = [&](const char* measure, long Memory::*member, const char* goal) {
-    line(measure, kilobytes(f.small.memory.*member), kilobytes(f.large.memory.*member),
+       editorCells(f,
+                   [&](const EditorFigures& e) {
+                     return ratio(e.startup.medianMilliseconds, h.startup.medianMilliseconds);
+                   }),
+       "", "", withLoad("at most 1x", f.loads.startup));
+  auto memoryLine = [&](const char* measure, long Memory::*member, const std::string& goal) {
+    line(measure,
+         editorCells(f, [member](const EditorFigures& e) { return kilobytes(e.memory.*member); }),
          kilobytes(h.memory.*member), kilobytes(f.floor.memory.*member), goal);
   };
   memoryLine("private memory, KiB (Private_Clean+Dirty)", &Memory::privateKilobytes,
              "no more than hexedit's");
+  line("  share of hexedit's",
+       editorCells(f,
+                   [&](const EditorFigures& e) {
+                     return ratio(static_cast<double>(e.memory.privateKilobytes),
+                                  static_cast<double>(h.memory.privateKilobytes));
+                   }),
+       "", "", withLoad("at most 1x", f.loads.alone));
   memoryLine("PSS, KiB", &Memory::pssKilobytes, "");
   memoryLine("peak resident memory, KiB (VmHWM)", &Memory::peakKilobytes, "");
 }
@@ -190,6 +290,7 @@ void printFigures(const AllFigures& figures) {
   printNextStep(figures);
   printListAndEdit(figures);
   printFrames(figures);
+  printSyscalls(figures);
   printWaits(figures);
   printStartupAndMemory(figures);
 }

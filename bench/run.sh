@@ -2,7 +2,8 @@
 # Runs every benchmark of a build made beforehand (`make bench` builds first) and prints plain
 # figures beside their goals: the editor on 7 KB and on 100 MB nation files in a pseudo-terminal,
 # beside Debian's hexedit and the floor (bench/raw_echo.cc); the in-process costs (Google
-# Benchmark); and weapon-table under hyperfine.
+# Benchmark); and weapon-table under hyperfine. Every ratio is printed with the load average of the
+# part of the run that gave it.
 # usage: bench/run.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: bench/run.sh BUILD_DIR}
@@ -29,9 +30,17 @@ echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); load average $(cut -d' ' -f1-3 /pr
 echo "Peers: hexedit $(version hexedit), valgrind $(version valgrind)," \
   "hyperfine $(version hyperfine), Google Benchmark $(version libbenchmark-dev)"
 echo "Terminal: an 80x25 pseudo-terminal read back through libvterm, TERM=xterm-256color, C.UTF-8"
-"$bench" "$(realpath "$editor")" "$(realpath "$floor")"
+# The edit times on a disk (a folder of the build) and on tmpfs (/dev/shm, where it is one).
+disk=$(realpath "$build")/bench-games
+mkdir -p "$disk"
+tmpfs=""
+[[ $(stat -f -c %T /dev/shm 2>/dev/null) == tmpfs ]] && tmpfs=/dev/shm
+"$bench" "$(realpath "$editor")" "$(realpath "$floor")" "$(realpath "$build/weapon-table")" \
+  "$disk" "$tmpfs"
 echo
 echo "In process (Google Benchmark):"
 "$micro" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^Benchmark/,$p'
 echo
-"$dir/table_times.sh" "$build/weapon-table"
+"$dir/table_times.sh" "$build/weapon-table" "$disk" "$tmpfs"
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

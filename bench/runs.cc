@@ -1,5 +1,6 @@
 #include "bench/runs.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -29,27 +30,31 @@ constexpr double PagesPerListCycle = walks::ListCycle - 1;
 using StepOf = Step (*)(e2e::PtyTerminal&, int);
 using Terminal = std::unique_ptr<e2e::PtyTerminal>;
 
-// The programs, each on its main screen.
+// The programs, each on its main screen: the editor by NationSize, hexedit and the floor.
 struct Sessions {
-  Terminal small, large, hexedit, floor;
+  std::array<Terminal, AllSizes.size()> editors;
+  Terminal hexedit, floor;
 };
 
 Walk walkOf(e2e::PtyTerminal& terminal, StepOf step) {
   return Walk{&terminal, [&terminal, step](int i) { return step(terminal, i); }, {}};
 }
 
-// The walks of one kind of step: the editor's on both sizes, and hexedit's and the floor's if
+// The walks of one kind of step: the editor's on every game, and hexedit's and the floor's if
 // they take part.
 struct Phase {
-  Walk small, large, hexedit, floor;
+  std::array<Walk, AllSizes.size()> editors;
+  Walk hexedit, floor;
 };
 
 // Runs the walks side by side; a null step leaves that program out.
 bool runPhase(Sessions& sessions, StepOf editor, StepOf hexedit, StepOf floor, int rounds,
               Phase& phase) {
-  phase.small = walkOf(*sessions.small, editor);
-  phase.large = walkOf(*sessions.large, editor);
-  std::vector<Walk*> all = {&phase.small, &phase.large};
+  std::vector<Walk*> all;
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    phase.editors[index] = walkOf(*sessions.editors[index], editor);
+    all.push_back(&phase.editors[index]);
+  }
   if (hexedit != nullptr && sessions.hexedit) {
     phase.hexedit = walkOf(*sessions.hexedit, hexedit);
     all.push_back(&phase.hexedit);
@@ -69,13 +74,12 @@ long long cpuOf(const std::vector<Frame>& frames) {
 
 bool open(Sessions& sessions, const std::string& editor, const std::string& hexedit,
           const std::string& echo) {
-  sessions.small = std::make_unique<e2e::PtyTerminal>(programOptions(editor));
-  sessions.large = std::make_unique<e2e::PtyTerminal>(programOptions(editor));
-  sessions.floor = std::make_unique<e2e::PtyTerminal>(programOptions(echo));
-  if (!startOnWeaponScreen(*sessions.small, NationSize::Small) ||
-      !startOnWeaponScreen(*sessions.large, NationSize::Large) || !startFloor(*sessions.floor)) {
-    return false;
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    sessions.editors[index] = std::make_unique<e2e::PtyTerminal>(programOptions(editor));
+    if (!startOnWeaponScreen(*sessions.editors[index], AllSizes[index])) return false;
   }
+  sessions.floor = std::make_unique<e2e::PtyTerminal>(programOptions(echo));
+  if (!startFloor(*sessions.floor)) return false;
   if (hexedit.empty()) return true;
   sessions.hexedit = std::make_unique<e2e::PtyTerminal>(hexeditOptions(hexedit));
   return startHexedit(*sessions.hexedit);
@@ -108,8 +112,9 @@ bool steps(Sessions& sessions, AllFigures& f) {
   if (!runPhase(sessions, walks::next, walks::hexeditRow, walks::echo, NextRounds, next)) {
     return false;
   }
-  f.small.next = summarize(next.small.frames);
-  f.large.next = summarize(next.large.frames);
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    f.editors[index].next = summarize(next.editors[index].frames);
+  }
   if (f.hexedit) f.hexedit->rowStep = summarize(next.hexedit.frames);
   f.floor.rowStep = summarize(next.floor.frames);
   return hexeditHome(sessions, walks::hexeditRow, NextRounds, HexeditRowCycle);
@@ -120,8 +125,9 @@ bool list(Sessions& sessions, AllFigures& f) {
   if (!runPhase(sessions, walks::list, walks::hexeditPage, nullptr, ListRounds, phase)) {
     return false;
   }
-  takeList(phase.small.frames, f.small);
-  takeList(phase.large.frames, f.large);
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    takeList(phase.editors[index].frames, f.editors[index]);
+  }
   if (!f.hexedit) return true;
   f.hexedit->pageStep = summarize(phase.hexedit.frames);
   return hexeditHome(sessions, walks::hexeditPage, ListRounds, HexeditPageCycle);
@@ -147,10 +153,10 @@ bool editAndRedraw(Sessions& sessions, AllFigures& f) {
       !runPhase(sessions, editorResize, hexeditResize, nullptr, RedrawRounds, redraw)) {
     return false;
   }
-  takeEdit(edit.small.frames, f.small);
-  takeEdit(edit.large.frames, f.large);
-  f.small.redraw = summarize(redraw.small.frames);
-  f.large.redraw = summarize(redraw.large.frames);
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    takeEdit(edit.editors[index].frames, f.editors[index]);
+    f.editors[index].redraw = summarize(redraw.editors[index].frames);
+  }
   if (f.hexedit) f.hexedit->redraw = summarize(redraw.hexedit.frames);
   return true;
 }
@@ -170,21 +176,19 @@ bool editorBursts(e2e::PtyTerminal& terminal, EditorFigures& e) {
               burst(terminal, walks::list, ListBurst,
                     ListBurst / walks::ListCycle * PagesPerListCycle, e.burstListPageCpu) &&
               burst(terminal, walks::next, EditorBurst, EditorBurst, e.burstNextCpu);
-  e.memory = readMemory(terminal.pid());
   return done;
 }
 
 bool bursts(Sessions& sessions, AllFigures& f) {
-  bool done = editorBursts(*sessions.small, f.small) && editorBursts(*sessions.large, f.large) &&
-              burst(*sessions.floor, walks::echo, FloorBurst, FloorBurst, f.floor.burstRowCpu);
-  f.floor.memory = readMemory(sessions.floor->pid());
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    if (!editorBursts(*sessions.editors[index], f.editors[index])) return false;
+  }
+  bool done = burst(*sessions.floor, walks::echo, FloorBurst, FloorBurst, f.floor.burstRowCpu);
   if (!done || !f.hexedit) return done;
-  done = burst(*sessions.hexedit, walks::hexeditPage, HexeditPageBurst, HexeditPageBurst,
+  return burst(*sessions.hexedit, walks::hexeditPage, HexeditPageBurst, HexeditPageBurst,
                f.hexedit->burstPageCpu) &&
          burst(*sessions.hexedit, walks::hexeditRow, HexeditBurst, HexeditBurst,
                f.hexedit->burstRowCpu);
-  f.hexedit->memory = readMemory(sessions.hexedit->pid());
-  return done;
 }
 
 }  // namespace
@@ -195,8 +199,14 @@ bool measurePrograms(const std::string& editor, const std::string& hexedit, cons
   if (!measureStartups(editor, hexedit, echo, figures)) return false;
   Sessions sessions;
   std::fprintf(stderr, "editor_bench: steps, the list, edits and redraws, side by side\n");
-  return open(sessions, editor, hexedit, echo) && steps(sessions, figures) &&
-         list(sessions, figures) && editAndRedraw(sessions, figures) && bursts(sessions, figures);
+  if (!open(sessions, editor, hexedit, echo) || !steps(sessions, figures) ||
+      !list(sessions, figures) || !editAndRedraw(sessions, figures)) {
+    return false;
+  }
+  figures.loads.steps = loadAverage();
+  if (!bursts(sessions, figures)) return false;
+  figures.loads.bursts = loadAverage();
+  return true;
 }
 
 }  // namespace bench

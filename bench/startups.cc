@@ -33,8 +33,9 @@ Program editorOn(const std::string& editor, NationSize size, FrameSummary& figur
 std::vector<Program> programs(const std::string& editor, const std::string& hexedit,
                               const std::string& echo, AllFigures& f) {
   std::vector<Program> all;
-  all.push_back(editorOn(editor, NationSize::Small, f.small.startup));
-  all.push_back(editorOn(editor, NationSize::Large, f.large.startup));
+  for (std::size_t index = 0; index < AllSizes.size(); ++index) {
+    all.push_back(editorOn(editor, AllSizes[index], f.editors[index].startup));
+  }
   if (!hexedit.empty() && f.hexedit) {
     all.push_back(
         {hexeditOptions(hexedit), writeHexeditFile, hexeditStarted, &f.hexedit->startup, {}});
@@ -67,6 +68,7 @@ bool measureStartups(const std::string& editor, const std::string& hexedit, cons
     }
   }
   for (Program& program : all) *program.figure = summarize(program.frames);
+  figures.loads.startup = loadAverage();
   return true;
 }
 
