@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,12 +77,16 @@ TEST(WeaponTableChange, AFileThatCannotBeWrittenStopsTheChangeInEveryFile) {
   EXPECT_EQ(game.differences(), "");
 }
 
-// Whether some process waits for a flock, as /proc/locks shows a waiter ("->").
-bool aLockIsWaitedFor() {
+// Whether some process waits for a flock on the file of the inode, as /proc/locks shows a waiter
+// ("->" ... "MAJOR:MINOR:INODE"); other tests that run meanwhile wait for locks of their own.
+bool aLockIsWaitedFor(ino_t inode) {
   std::ifstream locks("/proc/locks");
   std::string line;
+  std::string file = ":" + std::to_string(inode) + " ";
   while (std::getline(locks, line)) {
-    if (line.find("-> FLOCK") != std::string::npos) return true;
+    if (line.find("-> FLOCK") != std::string::npos && line.find(file) != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -94,8 +99,10 @@ TEST(WeaponTableChange, SaysWhatItWaitsForWhenAnotherRunHoldsTheLock) {
   int held = open((game.game() / "OBJA").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  std::thread release([held] {
-    for (int tries = 0; tries < 1000 && !aLockIsWaitedFor(); ++tries) usleep(10000);
+  struct stat status {};
+  ASSERT_EQ(fstat(held, &status), 0);
+  std::thread release([held, inode = status.st_ino] {
+    for (int tries = 0; tries < 1000 && !aLockIsWaitedFor(inode); ++tries) usleep(10000);
     close(held);
   });
   PlainRunResult run =
