@@ -16,6 +16,8 @@
 //                        ALRM, VTALRM, PROF, XCPU, STKFLT, PWR, or any by its number) from a
 //                        child of its own, as from another program, just before each pwrite on
 //                        the file, which then goes on
+//   FILE:delay=MS        each pwrite on the file waits MS milliseconds before it goes on, as on
+//                        a slow disk, so that another program meets the locks held
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
 //                        its N-th open, pwrite, fdatasync or close of a nation file, or fsync of
 //                        any file (the change journal's)
@@ -29,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +74,7 @@ struct FileFaults {
   bool shortWrites = false;
   bool partialWrites = false;
   int signalBeforeWrite = 0;             // sent to the process before each write, or 0
+  long delayBeforeWrite = 0;             // milliseconds waited before each write
   int interruptions = 0;                 // EINTRs before each call goes through
   int interrupted[OperationCount] = {};  // EINTRs given so far to the call being retried
 };
@@ -224,6 +228,8 @@ void applyTo(FileFaults& file, const char* what, const char* value, const char* 
     file.interruptions = static_cast<int>(numberOf(value, rule));
   } else if (strcmp(what, "signal") == 0) {
     file.signalBeforeWrite = signalOfName(value, rule);
+  } else if (strcmp(what, "delay") == 0) {
+    file.delayBeforeWrite = numberOf(value, rule);
   } else if (strcmp(what, "pwrite") == 0 && strcmp(value, "short") == 0) {
     file.shortWrites = true;
   } else if (strcmp(what, "pwrite") == 0 && strcmp(value, "partial") == 0) {
@@ -295,6 +301,11 @@ ssize_t transfer(int fd, Operation operation, Count count, Call call) {
   if (int error = injected(nation, operation)) return failWith(error);
   if (operation != Pwrite) return call(count);
   FileFaults& file = faults[nation];
+  if (file.delayBeforeWrite != 0) {
+    timespec wait{file.delayBeforeWrite / 1000, file.delayBeforeWrite % 1000 * 1000000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+  }
   if (file.signalBeforeWrite != 0) {
     note(nation, operation, "signal");
     signalFromOutside(file.signalBeforeWrite);
