@@ -28,8 +28,9 @@ build: $(BUILD)/build.ninja
 # value given on its command line when it exports it), and RUN_GAME is its unexpanded text,
 # which the shell reads from the environment, so neither make nor the shell reads its quotes,
 # backquotes, $ signs or line breaks.
-unexport GAME
+# RUN_GAME is worked out before `unexport GAME`, which would give GAME an origin of its own.
 run: export RUN_GAME := $(if $(filter undefined,$(origin GAME)),$(DEMO_GAME),$(value GAME))
+unexport GAME
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 

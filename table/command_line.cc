@@ -423,6 +423,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::string_view v
   commands.mergeDriver = addMergeDriver(app, share);
   addDumpSelection(*commands.dump, share);
   addSyncMajority(*commands.sync, share);
+  commands.sync->get_option("--from")->excludes("--majority");
   addImportChoices(*commands.import, share);
   addCompareBytes(*commands.compare, share);
   try {

@@ -40,7 +40,7 @@ void addDumpSelection(CLI::App& dump, ShareOptions& options) {
 
 void addSyncMajority(CLI::App& sync, ShareOptions& options) {
   sync.add_flag("--majority", options.majority,
-                "take each byte of the table from what most of the files hold, not from one");
+                "take each field from the value most of the files hold, not from one file");
 }
 
 void addImportChoices(CLI::App& import, ShareOptions& options) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "e2e/plain_run.h"
@@ -19,7 +20,8 @@ fs::path sourceRoot() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
-PlainRunResult makeRun(const std::string& game) {
+// make run with the game named, or with no GAME at all.
+PlainRunResult makeRun(const std::optional<std::string>& game) {
   SessionOptions options;
   options.program = "/usr/bin/make";
   options.arguments = {"-s",
@@ -28,9 +30,17 @@ PlainRunResult makeRun(const std::string& game) {
                        "-o",
                        "build",
                        "run",
-                       "BUILD=" + fs::path(EDITOR_PATH).parent_path().string(),
-                       "GAME=" + game};
+                       "BUILD=" + fs::path(EDITOR_PATH).parent_path().string()};
+  if (game) options.arguments.push_back("GAME=" + *game);
   return runWithoutTerminal(options);
+}
+
+// Without GAME the demo game is made in the build folder and the editor goes on to look for its
+// terminal, which this run does not have.
+TEST(MakeRunGameTest, WithoutAGameTheDemoGameIsMadeAndEntered) {
+  PlainRunResult result = makeRun(std::nullopt);
+  EXPECT_NE(result.err.find("weapon-editor: needs a terminal"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::exists(fs::path(EDITOR_PATH).parent_path() / "demo-game" / "OBPZ"));
 }
 
 TEST(MakeRunGameTest, ANameThatMakeOrTheShellWouldReadIsNotRun) {
@@ -60,9 +70,7 @@ TEST(MakeRunGameTest, ADirectoryNamedWithALineBreakIsEntered) {
   ASSERT_TRUE(fs::create_directory(game));
   ASSERT_EQ(runTool({"demo", game.string()}).status, ExitStatus::exited(0));
   PlainRunResult result = makeRun(game.string());
-  EXPECT_NE(result.err.find("weapon-editor: needs a terminal"),
-            std::string::npos)
-      << result.err;
+  EXPECT_NE(result.err.find("weapon-editor: needs a terminal"), std::string::npos) << result.err;
   PlainRunResult typo = makeRun(game.string() + "x");
   EXPECT_NE(typo.err.find("cannot open the game directory"), std::string::npos) << typo.err;
 }
