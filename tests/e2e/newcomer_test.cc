@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 constexpr const char* OBMANotice = "Read-only: OBMA (Permission denied): edits cannot be written";
 constexpr const char* NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
-constexpr std::size_t RangeOfWeaponOne = 6001;
 constexpr std::size_t NameOfWeaponTwo = 30;
 
 // An unprivileged user for the runs that must be refused a file; root is never refused one.
