@@ -1,6 +1,5 @@
 #include "app/edit_propagation.h"
 
-#include <time.h>
 
 #include "app/startup.h"
 #include "app/weapon_screen.h"
@@ -15,7 +14,7 @@ constexpr std::size_t WarningLimit = 79;
 constexpr platform::KeyEvent Escape = platform::characterKey(27);
 constexpr platform::KeyEvent ControlC = platform::characterKey(3);
 // How often the lock is tried again while another program holds it.
-constexpr long RetryNanoseconds = 50'000'000;
+constexpr int RetryMilliseconds = 50;
 
 std::string namesOnly(const std::vector<data::FileRefusal>& refusals) {
   std::string names;
@@ -35,11 +34,11 @@ std::string fitted(std::string_view start, const std::vector<data::FileRefusal>&
   return std::string(start) + namesOnly(refusals) + " (several errors)";
 }
 
-// Sleeps a while, then takes the waiting keys: false once one of them is Esc or Ctrl+C.
+// Waits a while for keys (the terminal is read meanwhile), then takes the waiting ones: false
+// once one of them is Esc or Ctrl+C.
 bool pauseForLock(EditorState& state) {
   if (state.showScreen) state.showScreen();
-  timespec interval{0, RetryNanoseconds};
-  nanosleep(&interval, nullptr);
+  if (!state.keyboard.waitForKeyFor(RetryMilliseconds)) return true;
   while (state.keyboard.keyWaiting()) {
     platform::KeyEvent key = state.keyboard.takeKey();
     if (key == Escape || key == ControlC) return false;

@@ -211,6 +211,24 @@ void Terminal::waitForKey() {
   }
 }
 
+// One wait of at most the time: what the terminal sends meanwhile is read and decoded, and an
+// escape wait that ends meanwhile gives its key.
+bool Terminal::waitForKeyFor(int milliseconds) {
+  if (keyReady()) return true;
+  if (!terminal_guard::holdsTerminal()) terminal_guard::takeBackInForeground();
+  if (terminal_guard::wokenUp()) followSignals();
+  present();
+  std::optional<platform::DecoderClock::time_point> due = decoder_.deadline();
+  int wait = due ? std::min(milliseconds, millisecondsUntil(*due)) : milliseconds;
+  if (inputWithin(wait)) {
+    readOnce();
+  } else if (due) {
+    decoder_.expire(platform::DecoderClock::now(), decoded_);
+    deliver();
+  }
+  return keyReady();
+}
+
 void Terminal::discardWaitingKeys() {
   for (int reads = 0; reads < DiscardReads && inputWithin(0); ++reads) readOnce();
   keys_.clear();

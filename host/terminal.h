@@ -36,6 +36,7 @@ class Terminal : public platform::Keyboard {
   bool keyWaiting() override;
   platform::KeyEvent takeKey() override;
   void waitForKey() override;
+  bool waitForKeyFor(int milliseconds) override;
   void discardWaitingKeys() override;
   void acceptPaste(bool accept) override { acceptingPaste_ = accept; }
   void beep() override;

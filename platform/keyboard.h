@@ -44,6 +44,9 @@ class Keyboard {
   virtual KeyEvent takeKey() = 0;
   // Blocks until a key is waiting, using no CPU meanwhile; the screen is shown before it blocks.
   virtual void waitForKey() = 0;
+  // Waits at most the time for a key, as waitForKey does; whether one is waiting then. A
+  // keyboard whose keys are all there already (a script) only looks.
+  virtual bool waitForKeyFor(int /*milliseconds*/) { return keyWaiting(); }
   // Throws away every waiting key, those the terminal has sent but not yet delivered included.
   virtual void discardWaitingKeys() = 0;
   // Whether pasted keys are taken (while a line is typed) or dropped (everywhere else, where a

@@ -1,8 +1,10 @@
 // Field edits typed on a terminal: the prompt, the bytes that reach the five nation files, the
 // break key at a prompt, and the warning for a file that does not take the edit.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -96,6 +98,46 @@ TEST(EditTest, CtrlCAtAPromptEndsTheEditorAndWritesNothing) {
     EXPECT_EQ(terminal.waitExit(), ExitStatus::signalled(SIGINT)) << terminal.screenDump();
     EXPECT_TRUE(terminalRestored(terminal));
     EXPECT_EQ(game.differences(), "") << typed;
+  }
+}
+
+// Holds the lock of a nation file as another program changing the game would.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~HeldLock() { release(); }
+  bool take() const { return fd_ >= 0 && flock(fd_, LOCK_EX) == 0; }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// An edit that meets another program's lock says it waits; Esc or Ctrl+C, typed while it waits,
+// gives the edit up with nothing written, and the editor goes on.
+TEST(EditTest, EscOrCtrlCWhileAnotherProgramHoldsALockGivesTheEditUp) {
+  for (std::string_view giveUp : {keys::Escape, keys::CtrlC}) {
+    PtyTerminal terminal(editorOptions());
+    EditGame game(terminal.gameDirectory());
+    ASSERT_TRUE(game.write());
+    ASSERT_TRUE(startOnWeaponScreen(terminal));
+    HeldLock lock(terminal.gameDirectory().path() / "OBMA");
+    ASSERT_TRUE(lock.take());
+    ASSERT_TRUE(answer(terminal, "g", "90"));
+    ASSERT_TRUE(terminal.waitForRowText(
+        24, "Waiting for OBMA: another program is changing the game (Esc: give up)"))
+        << terminal.screenDump();
+    ASSERT_TRUE(terminal.send(giveUp));
+    ASSERT_TRUE(terminal.waitForRowText(
+        24, "Not written: given up while another program was changing the game"))
+        << terminal.screenDump();
+    lock.release();
+    EXPECT_EQ(game.differences(), "");
+    ASSERT_TRUE(terminal.send("q"));
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::exited(0));
   }
 }
 
