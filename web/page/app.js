@@ -74,7 +74,7 @@ async function run(key, label, prepare) {
   $('table-buttons').hidden = false;
   setStatus(`Editing ${label}.`);
   $('screen').focus();
-  host.startGame(new GameFolder(directory, showWriting));
+  host.startGame(new GameFolder(directory, showWriting, key));
 }
 
 // Makes a file in a folder of the origin-private file system with the given bytes.
