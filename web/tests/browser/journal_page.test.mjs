@@ -1,10 +1,13 @@
 // The page's writes go through the editor's one writer: an edit lands in all five files of the
 // demo game and is kept in the game's change journal in the origin-private file system; a tab
 // closed while an edit is half written leaves the journal saying so, and the next opening of
-// the game puts the files back as they agreed before the edit.
+// the game puts the files back as they agreed before the edit. Two player's folders of one name
+// are two games, with a journal each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { holdNationCloses, opfsFiles, runSteps, sessionPerFile, typeKeys } from './page_session.mjs';
+import {
+  holdNationCloses, opfsFiles, runSteps, sessionPerFile, typeKeys,
+} from './page_session.mjs';
 
 const DEMO = 'demo-game';
 const JOURNALS = 'journals';
@@ -71,4 +74,45 @@ test('a tab closed in the middle of an edit: the next opening puts the files bac
   const [completed] = Object.values(await journals(next));
   assert.match(completed, new RegExp(`\\nend id=${id} outcome=rolled-back`));
   await next.close();
+});
+
+test('two folders of one name keep a journal each', async () => {
+  const page = await session.browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    // The picker's stand-in gives the folder Game of the origin-private folder `?pick=` names.
+    window.showDirectoryPicker = async () => {
+      const root = await navigator.storage.getDirectory();
+      const pick = new URLSearchParams(location.search).get('pick');
+      const parent = await root.getDirectoryHandle(pick);
+      return parent.getDirectoryHandle('Game');
+    };
+  });
+  await page.goto(session.url());
+  const demo = await opfsFiles(page, DEMO);
+  await page.evaluate(async (files) => {
+    const root = await navigator.storage.getDirectory();
+    for (const parent of ['one', 'two']) {
+      const folder = await (await root.getDirectoryHandle(parent, { create: true }))
+        .getDirectoryHandle('Game', { create: true });
+      for (const [name, bytes] of Object.entries(files)) {
+        const writable = await (await folder.getFileHandle(name, { create: true }))
+          .createWritable();
+        await writable.write(new Uint8Array(bytes));
+        await writable.close();
+      }
+    }
+  }, demo);
+  const before = Object.keys(await journals(page));
+  for (const parent of ['one', 'two']) {
+    await page.goto(session.url(`?pick=${parent}`));
+    await page.click('#folder');
+    await runSteps(page, [' ', 'c', '9\r']);
+  }
+  const added = Object.entries(await journals(page)).filter(([name]) => !before.includes(name));
+  assert.equal(added.length, 2, 'a journal for each folder');
+  for (const [name, text] of added) {
+    assert.match(name, /^folder_Game_\d+-/);
+    assert.match(text, /\nend id=\d+ outcome=done/);
+  }
+  await page.close();
 });
