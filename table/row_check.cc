@@ -1,6 +1,7 @@
 #include "table/row_check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -65,8 +66,9 @@ std::optional<long long> exponentNumber(const std::string& text) {
     return std::nullopt;
   }
   char* stop = nullptr;
+  errno = 0;
   double value = std::strtod(text.c_str(), &stop);
-  if (stop != text.c_str() + text.size()) return std::nullopt;
+  if (errno == ERANGE || stop != text.c_str() + text.size()) return std::nullopt;
   if (!(value > -1e6 && value < 1e6) ||
       value != static_cast<double>(static_cast<long long>(value))) {
     return std::nullopt;

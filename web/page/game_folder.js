@@ -91,7 +91,7 @@ export class GameFolder {
           (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
         return REFUSED;
       }
-      const open = { name, handle, size, forWriting, writable: null, writes: [] };
+      const open = { name, handle, size, forWriting, writable: null, writes: [], shown: false };
       if (forWriting) await this.takeWritable(open);
       const id = this.nextId++;
       this.open_.set(id, open);
@@ -136,6 +136,10 @@ export class GameFolder {
     if (!open || !open.forWriting) return REFUSED;
     try {
       if (!open.writable) await this.takeWritable(open);
+      if (!open.shown) {
+        open.shown = true;
+        this.startWriting();
+      }
       await open.writable.write({ type: 'write', position: offset, data: bytes });
       open.writes.push({ offset, bytes });
       return 0;
@@ -147,7 +151,14 @@ export class GameFolder {
 
   async takeWritable(open) {
     open.writable = await open.handle.createWritable({ keepExistingData: true });
-    this.startWriting();
+  }
+
+  // The file's bytes since its last sync are no longer under way.
+  stopShowing(open) {
+    open.writes = [];
+    if (!open.shown) return;
+    open.shown = false;
+    this.endWriting();
   }
 
   // Puts what a closed file took into the copy of its start; a write past the end of the file
@@ -174,8 +185,7 @@ export class GameFolder {
     if (!open.writable) return;
     const writable = open.writable;
     open.writable = null;
-    open.writes = [];
-    this.endWriting();
+    this.stopShowing(open);
     await writable.abort().catch(() => {});
   }
 
@@ -195,8 +205,7 @@ export class GameFolder {
       this.copies.delete(open.name);
       return faultOf(error);
     } finally {
-      open.writes = [];
-      this.endWriting();
+      this.stopShowing(open);
     }
   }
 

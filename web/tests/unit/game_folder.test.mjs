@@ -103,11 +103,13 @@ test('a write lands at its offset, keeps the rest, and reaches the file at the c
 test('a file opened for writing takes its writable at the open, a sync puts the bytes in',
   async () => {
     const handle = fileHandle([7, 7, 7]);
-    const folder = new GameFolder(directory({ OBPZ: handle }));
+    const writing = [];
+    const folder = new GameFolder(directory({ OBPZ: handle }), (on) => writing.push(on));
     const kept = await folder.open('OBPZ', false);
     assert.equal(handle.writablesOpen, 0, 'a file open for reading holds no writable');
     const id = await folder.open('OBPZ', true);
     assert.equal(handle.writablesOpen, 1);
+    assert.deepEqual(writing, [], 'the open alone shows no write under way');
     assert.equal(await folder.write(id, 0, Uint8Array.of(1)), 0);
     assert.equal(await folder.sync(id), 0);
     assert.deepEqual([...handle.bytes], [1, 7, 7]);
