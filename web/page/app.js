@@ -2,7 +2,7 @@
 // folder, or copies of the player's files where the browser cannot write a folder in place).
 import createEditor from './editor.js';
 import { EditorHost } from './editor_host.js';
-import { GameFolder, NOTHING } from './game_folder.js';
+import { GameFolder, JOURNAL_FOLDER, NOTHING } from './game_folder.js';
 import { browserKeepsKey, pcKey } from './key_map.js';
 import { Screen } from './screen.js';
 
@@ -168,9 +168,21 @@ async function openCopies(files) {
   $('save').hidden = !running;
 }
 
+async function removeJournals(root, key) {
+  const journals = await root.getDirectoryHandle(JOURNAL_FOLDER).catch(() => null);
+  if (!journals) return;
+  const names = [];
+  for await (const name of journals.keys()) names.push(name);
+  for (const name of names.filter((each) => each.startsWith(`${key}-`))) {
+    await journals.removeEntry(name).catch(() => {});
+  }
+}
+
 async function makeCopies(files) {
   const root = await navigator.storage.getDirectory();
   await root.removeEntry(COPIES_FOLDER, { recursive: true }).catch(() => {});
+  // The old copies' journal goes with them: its changes were never made to these files.
+  await removeJournals(root, COPIES_FOLDER);
   const directory = await root.getDirectoryHandle(COPIES_FOLDER, { create: true });
   const wanted = nationNames.map((name) => name.toLowerCase());
   for (const file of files) {
