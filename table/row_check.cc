@@ -1,7 +1,9 @@
 #include "table/row_check.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 #include "table/compare.h"
@@ -58,9 +60,15 @@ std::string_view withoutZeroFraction(std::string_view text) {
 // A JSON number in exponent form whose value is whole and small: 5e1, 2.5E2.
 std::optional<long long> exponentNumber(const std::string& text) {
   if (text.find_first_of("eE") == std::string::npos) return std::nullopt;
-  double value = 0;
-  auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+  // strtod, as the web build's library has no from_chars for doubles; only the characters of a
+  // decimal number are let through, so its hexadecimal and "inf" forms never are.
+  if (text.find_first_not_of("0123456789-.eE+") != std::string::npos || text[0] == '+') {
+    return std::nullopt;
+  }
+  char* stop = nullptr;
+  errno = 0;
+  double value = std::strtod(text.c_str(), &stop);
+  if (errno == ERANGE || stop != text.c_str() + text.size()) return std::nullopt;
   if (!(value > -1e6 && value < 1e6) ||
       value != static_cast<double>(static_cast<long long>(value))) {
     return std::nullopt;

@@ -149,7 +149,7 @@ TEST(ImportCheck, TakesJsonExponentsOfWholeValuesOnly) {
     ASSERT_EQ(checked.errors, std::vector<std::string>{}) << text;
     EXPECT_EQ(checked.weapons[0].fields[6], FieldValue(static_cast<std::uint8_t>(value))) << text;
   }
-  for (std::string text : {"5.5e0", "1e3", "1e400"}) {
+  for (std::string text : {"5.5e0", "1e3", "1e400", "1e-400", "0x1e", "+5e1"}) {
     EXPECT_EQ(
         checkRows({{1, {{"number", bare("1")}, {"range", {Kind::Other, text}}}, ""}}).errors.size(),
         1u)

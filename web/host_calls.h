@@ -45,9 +45,24 @@ int web_file_size(int id);
 int web_read_file(int id, int offset, std::uint8_t* buffer, int length);
 // The same from the page's copy of the file's bytes, at once; NoCopy when it has none.
 int web_read_copy(int id, int offset, std::uint8_t* buffer, int length);
-// Writes the bytes at the offset, and closes the file: 0, or a FileFault (waiting).
+// Writes the bytes at the offset through the writable the open for writing took: 0, or a
+// FileFault (waiting). They reach the file when it is synced or closed (waiting).
 int web_write_file(int id, int offset, const std::uint8_t* bytes, int length);
+int web_sync_file(int id);
 int web_close_file(int id);
+
+// The page's name of the game folder the editor runs on, copied into `out`: its length.
+int web_game_key(char* out, int outSize);
+// The change journals, files of the origin-private file system named by the journal's path:
+// an open (creating it when `create` is 1) gives an id > 0 (waiting); its size and bytes come
+// from the page's copy at once; an append or a replacement gives 0 once the file holds it
+// (waiting).
+int web_journal_open(const char* path, int create);
+int web_journal_size(int id);
+int web_journal_read(int id, std::uint8_t* buffer, int length);
+int web_journal_append(int id, const std::uint8_t* bytes, int length);
+int web_journal_replace(int id, const std::uint8_t* bytes, int length);
+void web_journal_close(int id);
 }
 
 namespace web {

@@ -1,9 +1,12 @@
 // The nation files of the game the player chose in the page: the file layer's interface over the
-// page's folder handles (the player's folder, or the demo game in the origin's private storage).
-// A file's descriptor is the page's id of the open file.
+// page's folder handles (the player's folder, or a folder of the origin's private storage). A
+// file's descriptor is the page's id of the open file. A file opened for writing takes its
+// writable at the open, so a file the browser will not let be written is refused before any
+// file of a change takes a byte.
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "platform/nation_file.h"
@@ -13,32 +16,35 @@ namespace platform {
 
 namespace {
 
-// The errno value of a fault the page gave.
-int errorOf(int fault) {
+// The error of a fault the page gave.
+FileError errorOf(int fault) {
   switch (fault) {
     case web::NotFound:
-      return ENOENT;
+      return {FileErrorKind::Missing, 0};
     case web::Refused:
-      return EACCES;
+      return FileError::system(EACCES);
     case web::Busy:
-      return EWOULDBLOCK;
+      return FileError::system(EWOULDBLOCK);
     default:
-      return EIO;
+      return FileError::system(EIO);
   }
 }
 
-// Sets errno for a negative result of the page and tells whether the call succeeded.
-bool succeeded(int result) {
-  if (result >= 0) return true;
-  errno = errorOf(result);
-  return false;
+FileStatus statusOf(int result) {
+  if (result >= 0) return {};
+  return errorOf(result);
 }
 
 // The page's offsets are 32-bit; a nation file is far smaller.
 bool offsetFits(std::int64_t offset, std::size_t length) {
-  if (offset >= 0 && offset + static_cast<std::int64_t>(length) <= INT_MAX) return true;
-  errno = EFBIG;
-  return false;
+  return offset >= 0 && offset + static_cast<std::int64_t>(length) <= INT_MAX;
+}
+
+// Names differ for every file of a folder, which has no links: the name found identifies it.
+FileIdentity identityOf(const std::string& name) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (unsigned char each : name) hash = (hash ^ each) * 1099511628211ULL;
+  return {1, hash};
 }
 
 }  // namespace
@@ -58,94 +64,87 @@ NationFileMatch findNationFile(const std::string& name) {
   return match;
 }
 
-std::optional<NationFile> NationFile::openExisting(const std::string& name) {
-  return openRegular(name, 1);
+FileResult<NationFile> NationFile::openExisting(const std::string& name) {
+  return openRegular(name, true);
 }
 
-std::optional<NationFile> NationFile::openExistingForReading(const std::string& name) {
-  return openRegular(name, 0);
+FileResult<NationFile> NationFile::openExistingForReading(const std::string& name) {
+  return openRegular(name, false);
 }
 
-std::optional<NationFile> NationFile::openRegular(const std::string& given, int accessMode) {
+FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {
   NationFileMatch match = findNationFile(given);
+  if (!match.candidates.empty()) return FileError{FileErrorKind::Ambiguous, 0};
   if (match.path.empty()) {
-    errno = match.irregular.empty() ? ENOENT : EISDIR;
-    return std::nullopt;
+    return FileError{match.irregular.empty() ? FileErrorKind::Missing : FileErrorKind::NotRegular,
+                     0};
   }
-  int id = web_open_file(match.path.c_str(), accessMode);
-  if (!succeeded(id)) return std::nullopt;
-  return NationFile(id, web_file_size(id));
+  int id = web_open_file(match.path.c_str(), forWriting ? 1 : 0);
+  if (id < 0) return errorOf(id);
+  return NationFile(id, web_file_size(id), identityOf(match.path));
 }
 
 NationFile& NationFile::operator=(NationFile&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
+    fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
-    other.fd_ = -1;
+    identity_ = other.identity_;
   }
   return *this;
 }
 
-std::size_t NationFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
-  if (fd_ < 0 || !offsetFits(offset, buffer.size())) return 0;
-  int count =
-      web_read_file(fd_, static_cast<int>(offset), buffer.data(), static_cast<int>(buffer.size()));
-  return succeeded(count) ? static_cast<std::size_t>(count) : 0;
+FileResult<std::size_t> NationFile::readAt(std::int64_t offset,
+                                           std::span<std::uint8_t> buffer) const {
+  if (fd_ < 0) return FileError::system(EBADF);
+  if (!offsetFits(offset, buffer.size())) return FileError::system(EFBIG);
+  auto at = static_cast<int>(offset);
+  auto length = static_cast<int>(buffer.size());
+  int count = web_read_copy(fd_, at, buffer.data(), length);
+  if (count == web::NoCopy) count = web_read_file(fd_, at, buffer.data(), length);
+  if (count < 0) return errorOf(count);
+  return static_cast<std::size_t>(count);
 }
 
-bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
-  if (fd_ < 0) {
-    errno = EBADF;
-    return false;
-  }
-  if (!offsetFits(offset, bytes.size())) return false;
-  return succeeded(
+FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+  if (fd_ < 0) return FileError::system(EBADF);
+  if (!offsetFits(offset, bytes.size())) return FileError::system(EFBIG);
+  return statusOf(
       web_write_file(fd_, static_cast<int>(offset), bytes.data(), static_cast<int>(bytes.size())));
+}
+
+FileStatus NationFile::sync() const {
+  if (fd_ < 0) return FileError::system(EBADF);
+  return statusOf(web_sync_file(fd_));
 }
 
 // Two tabs never write one game at once: the page holds a Web Lock on the game folder for as
 // long as the editor runs on it, so every lock on a file of it is already held.
-bool NationFile::lockExclusive() const {
-  return lockWith(0);
+FileStatus NationFile::lockExclusive() const {
+  if (fd_ < 0) return FileError::system(EBADF);
+  return {};
 }
 
-bool NationFile::tryLockExclusive() const {
-  return lockWith(0);
+FileResult<bool> NationFile::tryLockExclusive() const {
+  if (fd_ < 0) return FileError::system(EBADF);
+  return true;
 }
 
-bool NationFile::lockWith(int) const {
-  if (fd_ >= 0) return true;
-  errno = EBADF;
-  return false;
-}
-
-bool NationFile::close() {
-  if (fd_ < 0) return true;
-  int id = fd_;
-  fd_ = -1;
-  return succeeded(web_close_file(id));
-}
-
-std::optional<NationFile> NationFileAccess::open(const std::string& name) {
-  return NationFile::openExisting(name);
-}
-
-std::optional<NationFile> NationFileAccess::openForReading(const std::string& name) {
-  return NationFile::openExistingForReading(name);
-}
-
-bool NationFileAccess::write(const NationFile& file, std::int32_t offset,
-                             std::span<const std::uint8_t> bytes) {
-  return file.writeAt(offset, bytes);
-}
-
-bool NationFileAccess::close(NationFile& file) {
-  return file.close();
+FileStatus NationFile::close() {
+  if (fd_ < 0) return {};
+  int id = std::exchange(fd_, -1);
+  return statusOf(web_close_file(id));
 }
 
 bool regularFileExists(const std::string& given) {
   return !findNationFile(given).path.empty();
 }
+
+std::string systemMessage(int code) {
+  return std::strerror(code);
+}
+
+// The browser has no file size limit that ends the program.
+void ignoreFileSizeSignal() {}
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // folder, or copies of the player's files where the browser cannot write a folder in place).
 import createEditor from './editor.js';
 import { EditorHost } from './editor_host.js';
-import { GameFolder, NOTHING } from './game_folder.js';
+import { GameFolder, JOURNAL_FOLDER, NOTHING } from './game_folder.js';
 import { browserKeepsKey, pcKey } from './key_map.js';
 import { Screen } from './screen.js';
 
@@ -74,7 +74,7 @@ async function run(key, label, prepare) {
   $('table-buttons').hidden = false;
   setStatus(`Editing ${label}.`);
   $('screen').focus();
-  host.startGame(new GameFolder(directory, showWriting));
+  host.startGame(new GameFolder(directory, showWriting, key));
 }
 
 // Makes a file in a folder of the origin-private file system with the given bytes.
@@ -106,6 +106,51 @@ async function makeDemo() {
   return directory;
 }
 
+// The player's folders the page has opened, kept in IndexedDB so that each has a number of its
+// own: two folders of one name are two games, each with its own Web Lock and change journal
+// (a journal's change is never completed in another game's files). The numbers are given out
+// under a Web Lock, so two tabs never give one folder two numbers. Without IndexedDB the name
+// alone names the folder.
+const KNOWN_FOLDERS = 'weapon-editor-folders';
+
+function answer(request) {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+async function folderNumber(directory) {
+  const opening = indexedDB.open(KNOWN_FOLDERS, 1);
+  opening.onupgradeneeded = () => {
+    opening.result.createObjectStore('folders', { autoIncrement: true });
+  };
+  const database = await answer(opening);
+  const folders = () => database.transaction('folders', 'readwrite').objectStore('folders');
+  try {
+    const numbers = await answer(folders().getAllKeys());
+    const handles = await answer(folders().getAll());
+    for (let index = 0; index < handles.length; ++index) {
+      if (await handles[index].isSameEntry(directory)) return numbers[index];
+    }
+    return await answer(folders().add(directory));
+  } finally {
+    database.close();
+  }
+}
+
+async function folderKey(directory) {
+  const key = `folder:${directory.name}`;
+  if (!window.indexedDB || !navigator.locks) return key;
+  try {
+    const number = await navigator.locks.request(`weapon-editor:${KNOWN_FOLDERS}`,
+                                                 () => folderNumber(directory));
+    return `${key}:${number}`;
+  } catch {
+    return key;
+  }
+}
+
 async function openFolder() {
   let directory;
   try {
@@ -113,7 +158,7 @@ async function openFolder() {
   } catch {
     return;  // the player closed the picker
   }
-  await run(`folder:${directory.name}`, `the folder ${directory.name}`, () => directory);
+  await run(await folderKey(directory), `the folder ${directory.name}`, () => directory);
 }
 
 // Without the File System Access API: copies of the picked files in the origin-private file
@@ -123,9 +168,21 @@ async function openCopies(files) {
   $('save').hidden = !running;
 }
 
+async function removeJournals(root, key) {
+  const journals = await root.getDirectoryHandle(JOURNAL_FOLDER).catch(() => null);
+  if (!journals) return;
+  const names = [];
+  for await (const name of journals.keys()) names.push(name);
+  for (const name of names.filter((each) => each.startsWith(`${key}-`))) {
+    await journals.removeEntry(name).catch(() => {});
+  }
+}
+
 async function makeCopies(files) {
   const root = await navigator.storage.getDirectory();
   await root.removeEntry(COPIES_FOLDER, { recursive: true }).catch(() => {});
+  // The old copies' journal goes with them: its changes were never made to these files.
+  await removeJournals(root, COPIES_FOLDER);
   const directory = await root.getDirectoryHandle(COPIES_FOLDER, { create: true });
   const wanted = nationNames.map((name) => name.toLowerCase());
   for (const file of files) {

@@ -1,10 +1,11 @@
 // The nation files of one game folder (the player's folder through the File System Access API,
 // or a folder of the origin-private file system) as the editor's file layer uses them: a name
 // is found exactly first, otherwise as the one file whose name matches without regard to case;
-// a file opened for writing must have the folder's permission to write, gets its writable
-// (keeping the existing data) at its first write, and takes the bytes when it is closed. The
-// writable is not taken at the open: the browser keeps a swap file beside the file while one is
-// open, and the editor keeps OBPZ open for the whole run.
+// a file opened for writing must have the folder's permission to write and takes its writable
+// (keeping the existing data) at the open, so that a file the browser will not let be written is
+// refused before a change writes any byte. What is written reaches the file when it is synced
+// (the writable is closed; the next write takes another) or closed; a file closed with nothing
+// written since is left as it was.
 //
 // Reads are answered from a copy of the file's first COPY_SIZE bytes (the weapon table lies
 // well within them), as reading the file through the browser takes milliseconds: the copy is
@@ -36,8 +37,11 @@ export class GameFolder {
   // onWriting(true) is told when a write starts, onWriting(false) at idle() once every file
   // written to has been closed: the page calls idle() when the editor waits for a key again,
   // so that one edit, written file after file, shows as one write under way.
-  constructor(directory, onWriting = () => {}) {
+  // `key` is the page's name of the folder, which names its change journal.
+  constructor(directory, onWriting = () => {}, key = '') {
     this.directory = directory;
+    this.key = key;
+    this.journals = new Journals();
     this.onWriting = onWriting;
     this.open_ = new Map();
     this.nextId = 1;
@@ -87,9 +91,10 @@ export class GameFolder {
           (await handle.queryPermission({ mode: 'readwrite' })) !== 'granted') {
         return REFUSED;
       }
+      const open = { name, handle, size, forWriting, writable: null, writes: [], shown: false };
+      if (forWriting) await this.takeWritable(open);
       const id = this.nextId++;
-      this.open_.set(id, { name, handle, size, forWriting, writable: null,
-                             writes: [] });
+      this.open_.set(id, open);
       return id;
     } catch (error) {
       return faultOf(error);
@@ -130,8 +135,9 @@ export class GameFolder {
     const open = this.open_.get(id);
     if (!open || !open.forWriting) return REFUSED;
     try {
-      if (!open.writable) {
-        open.writable = await open.handle.createWritable({ keepExistingData: true });
+      if (!open.writable) await this.takeWritable(open);
+      if (!open.shown) {
+        open.shown = true;
         this.startWriting();
       }
       await open.writable.write({ type: 'write', position: offset, data: bytes });
@@ -141,6 +147,18 @@ export class GameFolder {
       await this.giveUp(open);
       return faultOf(error);
     }
+  }
+
+  async takeWritable(open) {
+    open.writable = await open.handle.createWritable({ keepExistingData: true });
+  }
+
+  // The file's bytes since its last sync are no longer under way.
+  stopShowing(open) {
+    open.writes = [];
+    if (!open.shown) return;
+    open.shown = false;
+    this.endWriting();
   }
 
   // Puts what a closed file took into the copy of its start; a write past the end of the file
@@ -161,31 +179,44 @@ export class GameFolder {
     }
   }
 
-  // A failed write leaves the file as it was: the writable's bytes are thrown away.
+  // A failed write leaves the file as it was at its last sync: the writable's bytes are thrown
+  // away.
   async giveUp(open) {
     if (!open.writable) return;
     const writable = open.writable;
     open.writable = null;
-    this.endWriting();
+    this.stopShowing(open);
     await writable.abort().catch(() => {});
   }
 
-  // Closes a file: what was written is put into it.
-  async close(id) {
+  // Puts what was written into the file: 0, or a fault (the file then holds what it held at the
+  // last sync).
+  async sync(id) {
     const open = this.open_.get(id);
-    if (!open) return 0;
-    this.open_.delete(id);
-    if (!open.writable) return 0;
+    if (!open) return FAILED;
+    if (!open.writable || open.writes.length === 0) return 0;
+    const { writable } = open;
+    open.writable = null;
     try {
-      await open.writable.close();
+      await writable.close();
       this.followWrites(open);
       return 0;
     } catch (error) {
       this.copies.delete(open.name);
       return faultOf(error);
     } finally {
-      this.endWriting();
+      this.stopShowing(open);
     }
+  }
+
+  // Closes a file: what was written is put into it; an unused writable is thrown away.
+  async close(id) {
+    const open = this.open_.get(id);
+    if (!open) return 0;
+    const result = await this.sync(id);
+    this.open_.delete(id);
+    await this.giveUp(open);
+    return result;
   }
 
   startWriting() {
@@ -203,6 +234,78 @@ export class GameFolder {
     if (this.writing !== 0 || !this.shownWriting) return;
     this.shownWriting = false;
     this.onWriting(false);
+  }
+}
+
+// The change journals, files of the origin-private file system's JOURNAL_FOLDER named by the
+// last part of the journal's path. Each open journal's bytes are kept, so that reading one takes
+// no wait; one tab alone edits a game folder (the page's Web Lock), so no other writes them
+// meanwhile. An append or a replacement is closed into the file before it is answered.
+export const JOURNAL_FOLDER = 'journals';
+
+export class Journals {
+  constructor() {
+    this.open_ = new Map();
+    this.nextId = 1;
+  }
+
+  async open(path, create) {
+    try {
+      const root = await navigator.storage.getDirectory();
+      const folder = await root.getDirectoryHandle(JOURNAL_FOLDER, { create });
+      const handle = await folder.getFileHandle(path.slice(path.lastIndexOf('/') + 1), { create });
+      const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      const id = this.nextId++;
+      this.open_.set(id, { handle, bytes });
+      return id;
+    } catch (error) {
+      return faultOf(error);
+    }
+  }
+
+  size(id) {
+    return this.open_.get(id)?.bytes.length ?? 0;
+  }
+
+  read(id) {
+    return this.open_.get(id)?.bytes ?? new Uint8Array(0);
+  }
+
+  async append(id, bytes) {
+    const journal = this.open_.get(id);
+    if (!journal) return FAILED;
+    const { length } = journal.bytes;
+    const longer = new Uint8Array(length + bytes.length);
+    longer.set(journal.bytes);
+    longer.set(bytes, length);
+    return this.put(journal, longer, { keepExistingData: true },
+                    { type: 'write', position: length, data: bytes });
+  }
+
+  async replace(id, bytes) {
+    const journal = this.open_.get(id);
+    if (!journal) return FAILED;
+    return this.put(journal, bytes, { keepExistingData: false }, bytes);
+  }
+
+  // Writes through a writable and closes it; the kept bytes become `after` once the file holds
+  // them.
+  async put(journal, after, options, data) {
+    let writable = null;
+    try {
+      writable = await journal.handle.createWritable(options);
+      await writable.write(data);
+      await writable.close();
+      journal.bytes = after;
+      return 0;
+    } catch (error) {
+      await writable?.abort().catch(() => {});
+      return faultOf(error);
+    }
+  }
+
+  close(id) {
+    this.open_.delete(id);
   }
 }
 

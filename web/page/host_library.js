@@ -1,6 +1,7 @@
 // The editor's calls into the page (web/host_calls.h), handed to the host object the page puts
 // in Module.host before the editor starts (web/page/editor_host.js). Bytes are copied out of the
-// editor's memory before any wait, as the memory may grow meanwhile.
+// editor's memory before any wait, as the memory may grow meanwhile. It is written without
+// optional chaining, which the build's minifier does not read.
 mergeInto(LibraryManager.library, {
   web_key_waiting: function () {
     return Module.host.keyWaiting() ? 1 : 0;
@@ -80,7 +81,40 @@ mergeInto(LibraryManager.library, {
     const copy = HEAPU8.slice(bytes, bytes + length);
     return Asyncify.handleAsync(() => Module.host.files().write(id, offset, copy));
   },
+  web_sync_file: function (id) {
+    return Asyncify.handleAsync(() => Module.host.files().sync(id));
+  },
   web_close_file: function (id) {
     return Asyncify.handleAsync(() => Module.host.files().close(id));
+  },
+  web_game_key: function (out, size) {
+    const folder = Module.host.files();
+    const key = folder ? folder.key : '';
+    stringToUTF8(key, out, size);
+    return Math.min(lengthBytesUTF8(key), size - 1);
+  },
+  web_journal_open: function (path, create) {
+    const wanted = UTF8ToString(path);
+    return Asyncify.handleAsync(() => Module.host.files().journals.open(wanted, create !== 0));
+  },
+  web_journal_size: function (id) {
+    return Module.host.files().journals.size(id);
+  },
+  web_journal_read: function (id, buffer, length) {
+    const bytes = Module.host.files().journals.read(id).subarray(0, length);
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+  },
+  web_journal_append: function (id, bytes, length) {
+    const copy = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleAsync(() => Module.host.files().journals.append(id, copy));
+  },
+  web_journal_replace: function (id, bytes, length) {
+    const copy = HEAPU8.slice(bytes, bytes + length);
+    return Asyncify.handleAsync(() => Module.host.files().journals.replace(id, copy));
+  },
+  web_journal_close: function (id) {
+    const folder = Module.host.files();
+    if (folder) folder.journals.close(id);
   },
 });

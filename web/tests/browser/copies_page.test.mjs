@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { assertSameScreens, runSteps, sessionPerFile } from './page_session.mjs';
+import { assertSameScreens, runSteps, sessionPerFile, settledScreen } from './page_session.mjs';
 import { referenceRun } from './reference.mjs';
 
 const STEPS = [' ', 'd', '12\r', 'n'];
@@ -42,4 +42,18 @@ test('picked files are edited as copies and saved with the terminal editor\'s by
   for (const name of names) {
     assert.deepEqual([...readFileSync(join(saved, name))], reference.files[name], name);
   }
+
+  // Picking the files again makes new copies: the old copies' journal goes with them, so that
+  // none of its changes is ever completed in files it was not made to.
+  const copiesJournals = () => page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    const names = [];
+    for await (const name of (await root.getDirectoryHandle('journals')).keys()) names.push(name);
+    return names.filter((name) => name.startsWith('picked-game-'));
+  });
+  assert.equal((await copiesJournals()).length, 1);
+  await page.goto(session.url());
+  await (await page.$('#pick')).uploadFile(...names.map((name) => join(picked, name)));
+  await settledScreen(page);
+  assert.deepEqual(await copiesJournals(), []);
 });

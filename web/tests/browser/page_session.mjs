@@ -126,3 +126,22 @@ export async function opfsFiles(page, folder) {
     return files;
   }, folder);
 }
+
+// Holds the close (the moment the bytes go in) of every nation file's writable until the test
+// lets it go; the journal's own writes go through.
+export function holdNationCloses() {
+  const createWritable = FileSystemFileHandle.prototype.createWritable;
+  FileSystemFileHandle.prototype.createWritable = async function (options) {
+    const writable = await createWritable.call(this, options);
+    writable.nationFile = this.name.startsWith('OB');
+    return writable;
+  };
+  const close = FileSystemWritableFileStream.prototype.close;
+  const held = [];
+  window.heldCloses = () => held.length;
+  window.releaseCloses = () => held.splice(0).forEach((release) => release());
+  FileSystemWritableFileStream.prototype.close = function () {
+    if (!this.nationFile) return close.call(this);
+    return new Promise((release) => held.push(release)).then(() => close.call(this));
+  };
+}

@@ -1,27 +1,18 @@
 // While an edit is being written the page shows it, and leaving the page asks first.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { sessionPerFile, runSteps, settledScreen, typeKeys } from './page_session.mjs';
+import {
+  holdNationCloses, runSteps, sessionPerFile, settledScreen, typeKeys,
+} from './page_session.mjs';
 
 const session = sessionPerFile();
-
-// Holds every file's close (the moment its bytes go in) until the test lets them go.
-function holdCloses() {
-  const close = FileSystemWritableFileStream.prototype.close;
-  const held = [];
-  window.heldCloses = () => held.length;
-  window.releaseCloses = () => held.splice(0).forEach((release) => release());
-  FileSystemWritableFileStream.prototype.close = function () {
-    return new Promise((release) => held.push(release)).then(() => close.call(this));
-  };
-}
 
 test('a write under way is shown, and leaving the page meanwhile asks first', async () => {
   const { browser } = session;
   const page = await browser.newPage();
   await page.goto(session.url('?demo'));
   await runSteps(page, [' ', 'c']);
-  await page.evaluate(holdCloses);
+  await page.evaluate(holdNationCloses);
   await typeKeys(page, '5\r');
   await page.waitForSelector('#writing', { visible: true });
   const asked = new Promise((done) => page.once('dialog', (dialog) => {

@@ -1,6 +1,6 @@
 // The file rules of the page's game folder, on stand-ins for the browser's folder and file
 // handles: names found exactly, then without regard to case; missing files; a refused file;
-// writes that keep the existing data and reach the file only when it is closed.
+// writes that keep the existing data and reach the file only when it is synced or closed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
@@ -100,14 +100,29 @@ test('a write lands at its offset, keeps the rest, and reaches the file at the c
   assert.equal(handle.writablesOpen, 0);
 });
 
-test('a file open for the whole run holds no writable until it is written', async () => {
-  const handle = fileHandle([7, 7, 7]);
-  const folder = new GameFolder(directory({ OBPZ: handle }));
-  const id = await folder.open('OBPZ', true);
-  assert.equal(handle.writablesOpen, 0);
-  assert.deepEqual([...(await folder.read(id, 1, 5))], [7, 7]);
-  assert.equal(await folder.close(id), 0);
-});
+test('a file opened for writing takes its writable at the open, a sync puts the bytes in',
+  async () => {
+    const handle = fileHandle([7, 7, 7]);
+    const writing = [];
+    const folder = new GameFolder(directory({ OBPZ: handle }), (on) => writing.push(on));
+    const kept = await folder.open('OBPZ', false);
+    assert.equal(handle.writablesOpen, 0, 'a file open for reading holds no writable');
+    const id = await folder.open('OBPZ', true);
+    assert.equal(handle.writablesOpen, 1);
+    assert.deepEqual(writing, [], 'the open alone shows no write under way');
+    assert.equal(await folder.write(id, 0, Uint8Array.of(1)), 0);
+    assert.equal(await folder.sync(id), 0);
+    assert.deepEqual([...handle.bytes], [1, 7, 7]);
+    assert.deepEqual([...(await folder.read(kept, 0, 3))], [1, 7, 7]);
+    assert.equal(await folder.write(id, 1, Uint8Array.of(2)), 0, 'a write after a sync');
+    assert.equal(await folder.close(id), 0);
+    assert.deepEqual([...handle.bytes], [1, 2, 7]);
+    const unused = await folder.open('OBPZ', true);
+    handle.bytes[2] = 5;  // another program's write meanwhile
+    assert.equal(await folder.close(unused), 0);
+    assert.deepEqual([...handle.bytes], [1, 2, 5], 'a close with nothing written puts nothing');
+    assert.equal(handle.writablesOpen, 0);
+  });
 
 test('reads see what a write through another open of the file put there', async () => {
   const handle = fileHandle([1, 2, 3]);
@@ -129,9 +144,7 @@ test('a refused file is named by its fault and keeps its bytes', async () => {
     const handle = fileHandle([1, 2, 3], { refuse: error });
     const writing = [];
     const folder = new GameFolder(directory({ OBBR: handle }), (on) => writing.push(on));
-    const id = await folder.open('OBBR', true);
-    assert.equal(await folder.write(id, 0, Uint8Array.of(9)), expected, error);
-    assert.equal(await folder.close(id), 0);
+    assert.equal(await folder.open('OBBR', true), expected, `${error}: refused at the open`);
     assert.deepEqual([...handle.bytes], [1, 2, 3], error);
     assert.deepEqual(writing, [], `${error}: no write was under way`);
   }
