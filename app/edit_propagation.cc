@@ -1,6 +1,5 @@
 #include "app/edit_propagation.h"
 
-
 #include "app/startup.h"
 #include "app/weapon_screen.h"
 #include "data/change.h"
