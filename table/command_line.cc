@@ -16,10 +16,10 @@
 #include "platform/utf8_path.h"
 #include "table/commands.h"
 #include "table/demo_table.h"
-#include "table/merge_driver.h"
-#include "table/share_options.h"
 #include "table/held_files.h"
 #include "table/history.h"
+#include "table/merge_driver.h"
+#include "table/share_options.h"
 
 namespace table {
 
@@ -390,8 +390,8 @@ int runOnDirectory(const Subcommands& commands, const Request& request, const Sh
   platform::NationFileAccess files;
   data::ChangeJournal journal;
   completeCutShortChanges(files, journal, err);
-  WriteOptions writing{request.dryRun, &files,         request.force, &wrote,
-                       share.majority, share.skipConflicts, &journal};
+  WriteOptions writing{request.dryRun,      &files,  request.force, &wrote, share.majority,
+                       share.skipConflicts, &journal};
   if (*commands.dump) return runDump(request.file, format, out, err, selection);
   if (*commands.diff) return runDiff(reportFormat(request.format), out, err);
   if (*commands.sync) return runSync(request.from, writing, out, err);

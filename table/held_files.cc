@@ -117,6 +117,8 @@ HeldWrite writeHeldChanges(HeldFiles& held, const data::Change& change,
   data::WriteRequest request{&access, &journal, program, std::move(undoes), {}};
   data::WriteOutcome outcome = data::writeChange(held.game, change, request);
   HeldWrite report = writeReport(outcome);
+  report.changedFiles =
+      outcome.result == data::WriteOutcome::Result::Written || !outcome.notRestored.empty();
   for (data::HeldNationFile& each : held.game.files) {
     platform::FileStatus closed = access.close(each.file);
     if (!closed && outcome.result == data::WriteOutcome::Result::Written) {

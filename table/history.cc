@@ -230,6 +230,7 @@ int runUndo(int steps, const WriteOptions& options, std::ostream& out, std::ostr
   for (const data::JournalEntry& entry : chosen) ids.push_back(entry.id);
   HeldWrite written =
       writeHeldChanges(held, plan.change, *options.files, journal, "weapon-table-undo", ids);
+  if (options.wrote != nullptr && written.changedFiles) *options.wrote = true;
   for (const std::string& line : written.notes) err << Tool << line << '\n';
   for (const std::string& line : written.errors) err << Tool << line << '\n';
   return written.errors.empty() ? ExitSuccess : ExitFailure;

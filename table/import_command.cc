@@ -82,8 +82,8 @@ int runImport(ImportSource source, const WriteOptions& options, std::ostream& ou
     out << "Nothing needed changing: the nation files hold these values already\n";
   }
   printByteChanges(plan.bytes, held.tables, out);
-  int status = steps::writeChangesTold(held, plan.changes, options, "weapon-table-import", out,
-                                       err, plan.bytes);
+  int status = steps::writeChangesTold(held, plan.changes, options, "weapon-table-import", out, err,
+                                       plan.bytes);
   return status == ExitSuccess && skipped ? ExitInvalid : status;
 }
 

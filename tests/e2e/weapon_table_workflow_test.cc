@@ -173,6 +173,22 @@ TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
   EXPECT_EQ(game.differences(), "");
 }
 
+// A write that failed (a file-size limit below the table) and was rolled back changed nothing:
+// a lost report then says only that, never that the changes were written.
+TEST(WeaponTableOutput, AReportLostAfterAFailedWriteDoesNotSayTheFilesChanged) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run =
+      runShell("ulimit -f 1; exec \"$0\" import \"$1/mod.csv\" \"$1/game\" >/dev/full",
+               {game.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(2));
+  EXPECT_EQ(run.err.find("the changes were written"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("OBPZ: File too large (not written)"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("weapon-table: cannot write the output: No space left on device\n"))
+      << run.err;
+  EXPECT_EQ(game.differences(), "");
+}
+
 // A report lost after the files changed must not read as "nothing happened": status 2, and the
 // message says the files were written.
 TEST(WeaponTableOutput, AReportLostAfterTheFilesChangedSaysTheyDid) {
