@@ -112,5 +112,18 @@ TEST(Undo, UndoesSeveralChangesOfOneFieldInOneRun) {
   EXPECT_EQ(before.differences(), "") << undo.out << undo.err;
 }
 
+// A sync writes only the file that differed; an import of the same field after it writes all five.
+// Undone together, the files the sync left alone get back what they held before the import.
+TEST(Undo, GivesBackTheFilesAnOlderChangeLeftAlone) {
+  TableGame game;
+  game.change(20, 6, std::uint8_t{3}, {"OBBR"});
+  NationGame before = NationGame::of(".");
+  ASSERT_EQ(tool({"sync"}).status, ExitSuccess);
+  ASSERT_EQ(tool({"import", modFile("number,range\n20,201\n")}).status, ExitSuccess);
+  ToolRun undo = tool({"undo", "--steps", "2"});
+  EXPECT_EQ(undo.status, ExitSuccess) << undo.err;
+  EXPECT_EQ(before.differences(), "") << undo.out << undo.err;
+}
+
 }  // namespace
 }  // namespace table
