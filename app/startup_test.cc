@@ -7,6 +7,7 @@
 
 #include "app/command_loop.h"
 #include "app/edit_propagation.h"
+#include "data/change_journal.h"
 #include "support/file_spy.h"
 #include "support/test_support.h"
 
@@ -256,6 +257,41 @@ TEST(PrimaryFile, ShowsOBPZOrNamesTheFileShownInItsPlace) {
     openPrimaryFile(editor.state);
     EXPECT_TRUE(editor.state.file.has_value()) << c.what;
     EXPECT_EQ(editor.state.fileNotice, c.notice) << c.what;
+  }
+}
+
+// The start-up says whether it rolled back a change a crash cut short or completed it: some
+// files had taken weapon 1's new range, or all of them.
+TEST(StartUp, SaysWhetherItRolledBackOrCompletedAChangeCutShort) {
+  struct Case {
+    int taken;
+    std::uint8_t range;  // what every file holds after the start-up
+    const char* notice;
+  };
+  const Case cases[] = {
+      {2, 100, "Rolled back a change cut short by a crash: the files agree as before it"},
+      {data::NationCount, 90, "Completed a change cut short by a crash: every file holds it"},
+  };
+  for (const Case& c : cases) {
+    TemporaryGameDirectory game;
+    game.writeNationFiles(pakFile());
+    data::JournalEntry entry{0, 0, "weapon-editor", {}, {}, {}, ""};
+    entry.change = data::changeOfEdit(data::FieldEdit::ofNumber(6001, 90));
+    for (std::vector<std::uint8_t>& old : entry.old) old = {100};
+    data::ChangeJournal journal;
+    ASSERT_TRUE(journal.begin(entry));
+    std::vector<std::uint8_t> taken = pakFile();
+    taken[6001] = 90;
+    for (int nation = 0; nation < c.taken; ++nation) {
+      game.writeFile(platform::NationFileNames[nation], taken);
+    }
+    platform::NationFileAccess files;
+    EditorAfterTitle editor(files);
+    checkFilesForWriting(editor.state);
+    EXPECT_EQ(editor.state.writeWarning, c.notice) << c.taken;
+    for (const char* name : platform::NationFileNames) {
+      EXPECT_EQ(game.readFile(name)[6001], c.range) << c.taken << " " << name;
+    }
   }
 }
 

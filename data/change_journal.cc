@@ -312,9 +312,17 @@ bool ChangeJournal::begin(JournalEntry& entry) {
   std::string line = changeLine(entry);
   platform::FileStatus written =
       file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
-  if (written) written = file_->sync();
   if (!written) {
     problem_ = path_ + ": " + written.error().text();
+    return false;
+  }
+  written = file_->sync();
+  if (!written) {
+    // The line may reach the disk all the same: an end line says the change was never begun
+    // under the journal's protection, so that it is not taken for one a crash cut short.
+    problem_ = path_ + ": " + written.error().text();
+    line = outcomeLine(entry.id, "unprotected");
+    file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
     return false;
   }
   return true;

@@ -134,24 +134,22 @@ WriteOutcome writeChange(LockedGame& game, const Change& change, const WriteRequ
   }
   if (stretches.empty()) return outcome;
   ignoreFileSizeSignalOnce();
+  outcome.result = WriteOutcome::Result::Written;
+  // A signal that would end the program waits until every file holds the change or its old
+  // bytes again, and the journal says which.
+  platform::HeldSignals held;
   bool recorded = request.journal != nullptr && request.journal->begin(entry);
   if (!recorded) {
     outcome.unprotected = request.journal != nullptr ? request.journal->problem() : "no journal";
   }
-  outcome.result = WriteOutcome::Result::Written;
-  {
-    // A signal that would end the program waits until every file holds the change or its old
-    // bytes again.
-    platform::HeldSignals held;
-    for (std::size_t index = 0; index < stretches.size(); ++index) {
-      platform::FileStatus status =
-          putStretch(stretches[index], stretches[index].after, first, *request.access);
-      if (status) continue;
-      outcome.result = WriteOutcome::Result::Failed;
-      outcome.failed.push_back({stretches[index].held->nation, status.error().text()});
-      outcome.notRestored = restore(stretches, index + 1, change, *request.access);
-      break;
-    }
+  for (std::size_t index = 0; index < stretches.size(); ++index) {
+    platform::FileStatus status =
+        putStretch(stretches[index], stretches[index].after, first, *request.access);
+    if (status) continue;
+    outcome.result = WriteOutcome::Result::Failed;
+    outcome.failed.push_back({stretches[index].held->nation, status.error().text()});
+    outcome.notRestored = restore(stretches, index + 1, change, *request.access);
+    break;
   }
   if (recorded) {
     bool done = outcome.result == WriteOutcome::Result::Written;

@@ -42,10 +42,10 @@ struct WriteRequest {
 // checks that every present file can take the whole change (open for writing and locked, a
 // regular file inside the directory, long enough), else writes nothing and names each file that
 // cannot; reads the stretch of the table the change touches from each file (one read), records
-// the change with every file's old bytes in the journal and syncs it; then, with the ending
-// signals held, writes the stretch into each file in one write and syncs the file. When a write
-// or a sync fails, the old bytes are written back into every file already written, and the
-// outcome says whether that worked.
+// the change with every file's old bytes in the journal and syncs it; then writes the stretch
+// into each file in one write, syncs the file, and records in the journal how the change ended,
+// all with the ending signals held. When a write or a sync fails, the old bytes are written back
+// into every file already written, and the outcome says whether that worked.
 WriteOutcome writeChange(LockedGame& game, const Change& change, const WriteRequest& request);
 
 // The bytes a held file has at the change's spans, one span after the other, read with one read

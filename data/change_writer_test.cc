@@ -183,11 +183,13 @@ TEST(Recovery, CompletesAChangeCutShort) {
     }
     platform::NationFileAccess files;
     LockedGame locked = lockGame(files);
-    std::vector<std::string> told = completeUnfinished(locked, journal, files);
+    std::vector<Completion> told = completeUnfinished(locked, journal, files);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("weapon-editor"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].line.find("weapon-editor"), std::string::npos) << told[0].line;
+    EXPECT_EQ(told[0].kind,
+              taken == NationCount ? Completion::Kind::Stands : Completion::Kind::RolledBack);
     NationGame expected = taken == NationCount ? game : before;
-    EXPECT_EQ(expected.differences(), "") << taken << ": " << told[0];
+    EXPECT_EQ(expected.differences(), "") << taken << ": " << told[0].line;
     EXPECT_FALSE(hasUnfinishedChange(journal.entries()));
   }
 }

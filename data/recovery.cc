@@ -30,8 +30,8 @@ Change rollBackOf(const JournalEntry& entry) {
   return back;
 }
 
-std::string completed(LockedGame& game, ChangeJournal& journal, platform::NationFileAccess& access,
-                      const JournalEntry& entry) {
+Completion completed(LockedGame& game, ChangeJournal& journal, platform::NationFileAccess& access,
+                     const JournalEntry& entry) {
   std::string start =
       "a change by " + entry.program + " at " + shownTime(entry.time) + " was cut short: ";
   std::vector<int> changed;  // files that hold bytes other than their old ones
@@ -45,11 +45,12 @@ std::string completed(LockedGame& game, ChangeJournal& journal, platform::Nation
   }
   if (allNew && !changed.empty()) {
     journal.finish(entry, "completed");
-    return start + "every file had taken it (" + namesOf(changed) + "); it stands";
+    return {Completion::Kind::Stands,
+            start + "every file had taken it (" + namesOf(changed) + "); it stands"};
   }
   if (changed.empty()) {
     journal.finish(entry, "rolled-back");
-    return start + "no file had taken it; nothing was changed";
+    return {Completion::Kind::RolledBack, start + "no file had taken it; nothing was changed"};
   }
   // Each file is given its own old bytes; one that holds them already is not written.
   Change back = rollBackOf(entry);
@@ -57,11 +58,12 @@ std::string completed(LockedGame& game, ChangeJournal& journal, platform::Nation
   WriteOutcome outcome = writeChange(game, back, request);
   if (outcome.result == WriteOutcome::Result::Failed ||
       outcome.result == WriteOutcome::Result::Refused) {
-    return start + "it could not be rolled back in " + namesOf(changed) +
-           "; the files may disagree";
+    return {Completion::Kind::NotRolledBack, start + "it could not be rolled back in " +
+                                                 namesOf(changed) + "; the files may disagree"};
   }
   journal.finish(entry, "rolled-back");
-  return start + "rolled back in " + namesOf(changed) + "; the files agree as before it";
+  return {Completion::Kind::RolledBack,
+          start + "rolled back in " + namesOf(changed) + "; the files agree as before it"};
 }
 
 }  // namespace
@@ -70,9 +72,9 @@ bool hasUnfinishedChange(const std::vector<JournalEntry>& entries) {
   return std::any_of(entries.begin(), entries.end(), unfinished);
 }
 
-std::vector<std::string> completeUnfinished(LockedGame& game, ChangeJournal& journal,
-                                            platform::NationFileAccess& access) {
-  std::vector<std::string> lines;
+std::vector<Completion> completeUnfinished(LockedGame& game, ChangeJournal& journal,
+                                           platform::NationFileAccess& access) {
+  std::vector<Completion> lines;
   std::vector<JournalEntry> entries = journal.unfinished();
   // Newest first: an older change cut short lies beneath the newer ones in the files.
   for (auto each = entries.rbegin(); each != entries.rend(); ++each) {

@@ -85,7 +85,7 @@ int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
     data::addEdit(change, data::FieldEdit::ofNumber(each.offset, each.value));
   }
   HeldWrite written = writeHeldChanges(held, change, *options.files, journalOf(options), program);
-  if (options.wrote != nullptr && !change.empty()) *options.wrote = true;
+  if (options.wrote != nullptr && written.changedFiles) *options.wrote = true;
   printEach(err, written.notes, Tool);
   printEach(err, written.errors, Tool);
   return written.errors.empty() ? ExitSuccess : ExitFailure;

@@ -30,7 +30,8 @@ class CsvParser {
       keep(record, blanks, std::move(field), quoted);
     } while (result_.error.empty() && endOfField());
     if (!result_.error.empty() || record.fields.empty()) return;
-    if (result_.records.size() == CsvRecordLimit) {
+    // The first record is the header line, which the limit leaves out.
+    if (result_.records.size() == CsvRecordLimit + 1) {
       line_ = record.line;
       fail("more than " + std::to_string(CsvRecordLimit) + " records; a weapon table has 245");
       return;

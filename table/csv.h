@@ -33,7 +33,8 @@ struct CsvRecord {
   }
 };
 
-// Bounds on what one text may hold, so that no input fills the memory.
+// Bounds on what one text may hold, so that no input fills the memory: CsvRecordLimit records
+// beside the first, the header line.
 inline constexpr std::size_t CsvRecordLimit = 1000;
 inline constexpr std::size_t CsvFieldLimit = 64;
 inline constexpr std::size_t CsvFieldSizeLimit = 65536;  // bytes of one field
@@ -51,9 +52,9 @@ struct CsvRead {
 // at the end of a record are dropped. A quoted field may span lines. Faults: a quote inside a
 // field that does not begin with one, anything but a separator or a line break after a closing
 // quote, a quoted field never closed, a carriage return outside quotes that is not part of
-// CRLF, more than CsvRecordLimit records or CsvFieldLimit fields in one, a field of more than
-// CsvFieldSizeLimit bytes. Without `quoting` a
-// quote is a character as any other, as in tab-separated text that escapes with backslashes.
+// CRLF, more than CsvRecordLimit records after the first or CsvFieldLimit fields in one, a field of
+// more than CsvFieldSizeLimit bytes. Without `quoting` a quote is a character as any other, as in
+// tab-separated text that escapes with backslashes.
 CsvRead parseCsv(std::string_view text, char separator = ',', bool quoting = true);
 
 }  // namespace table

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "table/csv.h"
 #include "table/row_check.h"
 #include "table/row_keys.h"
 
@@ -156,6 +157,24 @@ TEST(ImportCsvRows, KeepsTheRowsBeforeAFaultOfTheText) {
   RowsRead read = rowsFromCsv("number\n1\n2\n\"3\n");
   EXPECT_EQ(read.errors, std::vector<std::string>{"line 4: a quoted field that is never closed"});
   EXPECT_EQ(read.rows.size(), 2u);
+}
+
+// The header line comes on top of the records: a table of CsvRecordLimit records is read whole,
+// one more is refused at the line that holds it.
+TEST(ImportCsvRows, ReadsAsManyRecordsAsTheLimitBesideTheHeader) {
+  for (std::size_t records : {CsvRecordLimit, CsvRecordLimit + 1}) {
+    std::string text = "number,range\n";
+    for (std::size_t record = 0; record < records; ++record) text += "1,2\n";
+    RowsRead read = rowsFromCsv(text);
+    bool tooMany = records > CsvRecordLimit;
+    std::vector<std::string> errors;
+    if (tooMany) {
+      errors.push_back("line " + std::to_string(records + 1) + ": more than " +
+                       std::to_string(CsvRecordLimit) + " records; a weapon table has 245");
+    }
+    EXPECT_EQ(read.errors, errors) << records;
+    EXPECT_EQ(read.rows.size(), CsvRecordLimit) << records;
+  }
 }
 
 }  // namespace

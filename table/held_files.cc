@@ -58,7 +58,9 @@ HeldFiles holdNationFiles(platform::NationFileAccess& access, data::ChangeJourna
   for (int nation : held.game.missing) held.tables.missing.push_back(NationFileNames[nation]);
   sortRefusals(held);
   if (!held.refused.empty() || !held.tables.problems.empty()) return held;
-  held.recovered = data::completeUnfinished(held.game, journal, access);
+  for (const data::Completion& each : data::completeUnfinished(held.game, journal, access)) {
+    held.recovered.push_back(each.line);
+  }
   readHeld(held);
   return held;
 }
@@ -71,8 +73,8 @@ void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJou
     err << Tool << "waiting for " << name << ": another program is changing the game" << std::endl;
   };
   data::LockedGame game = data::lockGame(access, wait);
-  for (const std::string& line : data::completeUnfinished(game, journal, access)) {
-    err << Tool << line << '\n';
+  for (const data::Completion& each : data::completeUnfinished(game, journal, access)) {
+    err << Tool << each.line << '\n';
   }
   for (data::HeldNationFile& each : game.files) access.close(each.file);
 }
@@ -115,6 +117,8 @@ HeldWrite writeHeldChanges(HeldFiles& held, const data::Change& change,
   data::WriteRequest request{&access, &journal, program, std::move(undoes), {}};
   data::WriteOutcome outcome = data::writeChange(held.game, change, request);
   HeldWrite report = writeReport(outcome);
+  report.changedFiles =
+      outcome.result == data::WriteOutcome::Result::Written || !outcome.notRestored.empty();
   for (data::HeldNationFile& each : held.game.files) {
     platform::FileStatus closed = access.close(each.file);
     if (!closed && outcome.result == data::WriteOutcome::Result::Written) {

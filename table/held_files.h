@@ -44,6 +44,9 @@ void completeCutShortChanges(platform::NationFileAccess& access, data::ChangeJou
 struct HeldWrite {
   std::vector<std::string> errors;
   std::vector<std::string> notes;
+  // Whether a file may now hold other bytes than before: the change was written, or a failed
+  // write could not put every old byte back.
+  bool changedFiles = false;
 };
 
 // Writes the changes into every held file through the one writer (data::writeChange), all or

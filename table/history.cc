@@ -1,6 +1,8 @@
 #include "table/history.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 
 #include "data/change_writer.h"
@@ -90,44 +92,85 @@ std::vector<data::JournalEntry> undoable(const std::vector<data::JournalEntry>& 
   return found;
 }
 
-// The fields of the change that now hold another value than it gave them, one line each.
-std::vector<std::string> changedSince(const data::JournalEntry& entry,
-                                      const data::LockedGame& game) {
-  std::vector<std::string> lines;
-  for (const data::HeldNationFile& held : game.files) {
-    if (held.alias || entry.old[held.nation].empty()) continue;
-    platform::FileResult<std::vector<std::uint8_t>> now = data::spanBytes(held.file, entry.change);
-    std::vector<std::uint8_t> given = entry.change.bytesFor(held.nation);
-    for (std::size_t index = 0; index < entry.change.spans.size(); ++index) {
-      if (now && slice(entry.change, *now, index) == slice(entry.change, given, index)) continue;
-      std::optional<std::pair<int, int>> at = fieldAt(entry.change.spans[index].offset);
-      lines.push_back((at ? fieldLabel(at->first, at->second) : "a field") + " in " +
-                      NationFileNames[held.nation] + " has changed since");
+// The bytes of the files at the spans of the changes undone so far in this run, as their undos
+// leave them: each older change is checked and undone against these, not the files as they are.
+using Undone = std::array<std::map<std::int64_t, std::uint8_t>, data::NationCount>;
+
+// The bytes the held file has at the change's spans once the newer undos are laid over them;
+// empty when the file cannot be read.
+std::vector<std::uint8_t> bytesNow(const data::HeldNationFile& held, const data::Change& change,
+                                   const Undone& undone) {
+  platform::FileResult<std::vector<std::uint8_t>> read = data::spanBytes(held.file, change);
+  if (!read) return {};
+  std::vector<std::uint8_t> bytes = std::move(*read);
+  std::size_t at = 0;
+  for (const data::ChangeSpan& span : change.spans) {
+    for (std::int64_t offset = span.offset; offset < span.end(); ++offset, ++at) {
+      auto given = undone[held.nation].find(offset);
+      if (given != undone[held.nation].end()) bytes[at] = given->second;
     }
   }
-  return lines;
+  return bytes;
 }
 
-// The change that gives back what the chosen changes replaced, the newest first undone, so that
-// where two touched one field the oldest's old bytes are the ones written last.
-data::Change undoOf(const std::vector<data::JournalEntry>& chosen, const data::LockedGame& game) {
-  data::Change undo;
+void layOver(Undone& undone, int nation, const data::Change& change,
+             const std::vector<std::uint8_t>& bytes) {
+  std::size_t at = 0;
+  for (const data::ChangeSpan& span : change.spans) {
+    for (std::int64_t offset = span.offset; offset < span.end() && at < bytes.size(); ++offset) {
+      undone[nation][offset] = bytes[at++];
+    }
+  }
+}
+
+// The undo of the chosen changes, and the fields that hold another value than a change gave
+// them, one line each.
+struct UndoPlan {
+  data::Change change;
+  std::vector<std::string> changedSince;
+};
+
+// The fields of the change that hold another value than it gave them, after the newer undos.
+void checkChangedSince(const data::JournalEntry& entry, const data::HeldNationFile& held,
+                       const std::vector<std::uint8_t>& now, UndoPlan& plan) {
+  std::vector<std::uint8_t> given = entry.change.bytesFor(held.nation);
+  for (std::size_t index = 0; index < entry.change.spans.size(); ++index) {
+    if (!now.empty() && slice(entry.change, now, index) == slice(entry.change, given, index)) {
+      continue;
+    }
+    std::optional<std::pair<int, int>> at = fieldAt(entry.change.spans[index].offset);
+    plan.changedSince.push_back((at ? fieldLabel(at->first, at->second) : "a field") + " in " +
+                                NationFileNames[held.nation] + " has changed since");
+  }
+}
+
+// Undoes the chosen changes newest first, each checked against the bytes the newer undos leave,
+// so that where two touched one field the oldest's old bytes are the ones written last.
+UndoPlan planUndo(const std::vector<data::JournalEntry>& chosen, const data::LockedGame& game) {
+  UndoPlan plan;
+  Undone undone;
   for (const data::JournalEntry& entry : chosen) {
-    undo.reach = std::max(undo.reach, entry.change.reach);
+    plan.change.reach = std::max(plan.change.reach, entry.change.reach);
     for (int nation = 0; nation < data::NationCount; ++nation) {
       std::vector<std::uint8_t> bytes = entry.old[nation];
       const data::HeldNationFile* held = game.held(nation);
-      if (bytes.empty() && held != nullptr) {
+      if (held != nullptr) {
+        std::vector<std::uint8_t> now = bytesNow(*held, entry.change, undone);
         // A file the change did not write keeps what it holds.
-        platform::FileResult<std::vector<std::uint8_t>> now =
-            data::spanBytes(held->file, entry.change);
-        if (now) bytes = *now;
+        if (bytes.empty()) {
+          bytes = now;
+        } else if (!held->alias) {
+          checkChangedSince(entry, *held, now, plan);
+        }
       }
-      undo.perFile[nation].insert(undo.perFile[nation].end(), bytes.begin(), bytes.end());
+      layOver(undone, nation, entry.change, bytes);
+      plan.change.perFile[nation].insert(plan.change.perFile[nation].end(), bytes.begin(),
+                                         bytes.end());
     }
-    undo.spans.insert(undo.spans.end(), entry.change.spans.begin(), entry.change.spans.end());
+    plan.change.spans.insert(plan.change.spans.end(), entry.change.spans.begin(),
+                             entry.change.spans.end());
   }
-  return undo;
+  return plan;
 }
 
 }  // namespace
@@ -170,13 +213,12 @@ int runUndo(int steps, const WriteOptions& options, std::ostream& out, std::ostr
     return ExitInvalid;
   }
   chosen.resize(static_cast<std::size_t>(steps));
-  std::vector<std::string> conflicts;
   for (const data::JournalEntry& entry : chosen) {
     for (const std::string& line : historyLines(entry)) out << "undo: " << line << '\n';
-    for (const std::string& line : changedSince(entry, held.game)) conflicts.push_back(line);
   }
-  if (!conflicts.empty() && !options.force) {
-    for (const std::string& line : conflicts) err << Tool << line << '\n';
+  UndoPlan plan = planUndo(chosen, held.game);
+  if (!plan.changedSince.empty() && !options.force) {
+    for (const std::string& line : plan.changedSince) err << Tool << line << '\n';
     err << Tool << "nothing was undone (--force undoes it all the same)\n";
     return ExitInvalid;
   }
@@ -186,8 +228,9 @@ int runUndo(int steps, const WriteOptions& options, std::ostream& out, std::ostr
   }
   std::vector<std::uint64_t> ids;
   for (const data::JournalEntry& entry : chosen) ids.push_back(entry.id);
-  HeldWrite written = writeHeldChanges(held, undoOf(chosen, held.game), *options.files, journal,
-                                       "weapon-table-undo", ids);
+  HeldWrite written =
+      writeHeldChanges(held, plan.change, *options.files, journal, "weapon-table-undo", ids);
+  if (options.wrote != nullptr && written.changedFiles) *options.wrote = true;
   for (const std::string& line : written.notes) err << Tool << line << '\n';
   for (const std::string& line : written.errors) err << Tool << line << '\n';
   return written.errors.empty() ? ExitSuccess : ExitFailure;

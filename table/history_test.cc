@@ -46,6 +46,13 @@ void editorEdit(std::uint8_t range) {
                     {&files, &journal, "weapon-editor", {}, {}});
 }
 
+// Gives one byte of a nation file another value, as another program would.
+void putByte(const std::string& file, std::streamoff offset, std::uint8_t byte) {
+  std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+  stream.seekp(offset);
+  stream.put(static_cast<char>(byte));
+}
+
 TEST(Undo, GivesBackEveryByteOfTheNewestChangesOfBothPrograms) {
   TableGame game;
   game.change(20, 6, std::uint8_t{3}, {"OBBR"});  // a difference for sync to mend
@@ -84,6 +91,38 @@ TEST(Undo, RefusesWhereAFieldHasChangedSinceUnlessForced) {
   EXPECT_EQ(changed.differences(), "");
   EXPECT_EQ(tool({"undo", "--steps", "2", "--force"}).status, ExitSuccess);
   EXPECT_EQ(before.differences(), "");
+}
+
+// Changes of one field undone in one run are each checked against the bytes the newer undos leave:
+// none has changed since, so no --force is needed; a change made after them still needs it.
+TEST(Undo, UndoesSeveralChangesOfOneFieldInOneRun) {
+  TableGame game;
+  NationGame before = NationGame::of(".");
+  ASSERT_EQ(tool({"import", modFile("number,range\n3,201\n")}).status, ExitSuccess);
+  ASSERT_EQ(tool({"import", modFile("number,range,accuracy\n3,202,205\n")}).status, ExitSuccess);
+  ASSERT_EQ(tool({"import", modFile("number,accuracy\n3,206\n")}).status, ExitSuccess);
+  putByte("OBJA", 6003, 9);
+  ToolRun refused = tool({"undo", "--steps", "3"});
+  EXPECT_EQ(refused.status, ExitInvalid);
+  EXPECT_NE(refused.err.find("weapon 3, range in OBJA has changed since"), std::string::npos)
+      << refused.err;
+  putByte("OBJA", 6003, 202);
+  ToolRun undo = tool({"undo", "--steps", "3"});
+  EXPECT_EQ(undo.status, ExitSuccess) << undo.err;
+  EXPECT_EQ(before.differences(), "") << undo.out << undo.err;
+}
+
+// A sync writes only the file that differed; an import of the same field after it writes all five.
+// Undone together, the files the sync left alone get back what they held before the import.
+TEST(Undo, GivesBackTheFilesAnOlderChangeLeftAlone) {
+  TableGame game;
+  game.change(20, 6, std::uint8_t{3}, {"OBBR"});
+  NationGame before = NationGame::of(".");
+  ASSERT_EQ(tool({"sync"}).status, ExitSuccess);
+  ASSERT_EQ(tool({"import", modFile("number,range\n20,201\n")}).status, ExitSuccess);
+  ToolRun undo = tool({"undo", "--steps", "2"});
+  EXPECT_EQ(undo.status, ExitSuccess) << undo.err;
+  EXPECT_EQ(before.differences(), "") << undo.out << undo.err;
 }
 
 }  // namespace

@@ -128,7 +128,29 @@ TEST(WeaponTableChange, ASignalDuringTheWritesEndsTheRunOnlyAfterAllOfThem) {
     EXPECT_EQ(run.status.kind, ExitStatus::Kind::Signalled) << signal << run.err;
     for (const char* name : platform::NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
     EXPECT_EQ(game.differences(), "") << signal;
+    // The journal recorded the change as done before the signal took effect.
+    PlainRunResult next = runTool({"diff", game.game().string()});
+    EXPECT_EQ(next.err.find("cut short"), std::string::npos) << signal << next.err;
   }
+}
+
+// A journal whose sync fails cannot protect the change: the run says so, the change goes
+// through, and the next run finds no change cut short.
+TEST(WeaponTableChange, AJournalThatCannotBeSyncedLeavesNoChangeThatLooksCutShort) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  SessionOptions options = faults::faultOptions("fsync=EIO", {});
+  options.program = toolPath();
+  options.arguments = {"import", (game.path() / "mod.csv").string(), game.game().string()};
+  PlainRunResult run = runWithoutTerminal(options);
+  EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+  EXPECT_NE(run.err.find("Input/output error): this change is not protected against a crash"),
+            std::string::npos)
+      << run.err;
+  for (const char* name : platform::NationFileNames) game.expectByte(name, RangeOfWeaponOne, 99);
+  EXPECT_EQ(game.differences(), "");
+  PlainRunResult next = runTool({"diff", game.game().string()});
+  EXPECT_EQ(next.err.find("cut short"), std::string::npos) << next.err;
 }
 
 TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
@@ -170,6 +192,22 @@ TEST(WeaponTableOutput, AClosedStandardErrorNeverReachesANationFile) {
   PlainRunResult dump = runShell("\"$0\" dump \"$1/game\" >&-", {game.path().string()});
   EXPECT_EQ(dump.status, ExitStatus::exited(1));
   EXPECT_EQ(dump.err, "weapon-table: cannot write the output: Bad file descriptor\n");
+  EXPECT_EQ(game.differences(), "");
+}
+
+// A write that failed (a file-size limit below the table) and was rolled back changed nothing:
+// a lost report then says only that, never that the changes were written.
+TEST(WeaponTableOutput, AReportLostAfterAFailedWriteDoesNotSayTheFilesChanged) {
+  DemoGame game;
+  writeText(game.path() / "mod.csv", "number,range\n1,99\n");
+  PlainRunResult run =
+      runShell("ulimit -f 1; exec \"$0\" import \"$1/mod.csv\" \"$1/game\" >/dev/full",
+               {game.path().string()});
+  EXPECT_EQ(run.status, ExitStatus::exited(2));
+  EXPECT_EQ(run.err.find("the changes were written"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("OBPZ: File too large (not written)"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("weapon-table: cannot write the output: No space left on device\n"))
+      << run.err;
   EXPECT_EQ(game.differences(), "");
 }
 

@@ -21,6 +21,8 @@
 //   kill=N               the process kills itself with SIGKILL when it is about to carry out
 //                        its N-th open, pwrite, fdatasync or close of a nation file, or fsync of
 //                        any file (the change journal's)
+//   fsync=E              every fsync (of the change journal: the nation files are synced by
+//                        fdatasync) fails with the errno E after it has been carried out
 // WEAPON_FAULTS_LOG names a file that gets one line ("OBBR open EACCES") per fault injected.
 // A rule that cannot be read ends the process at once with status 125 and a message.
 
@@ -81,6 +83,7 @@ struct FileFaults {
 
 FileFaults faults[NationCount];
 long killAt = 0;
+int fsyncError = 0;
 long operationsCounted = 0;
 int logDescriptor = -1;
 
@@ -239,13 +242,17 @@ void applyTo(FileFaults& file, const char* what, const char* value, const char* 
   }
 }
 
-// One rule, FILE:WHAT=VALUE or kill=N, taken apart in place.
+// One rule, FILE:WHAT=VALUE, kill=N or fsync=E, taken apart in place.
 void readRule(char* rule, const char* whole) {
   char* equals = strchr(rule, '=');
   if (equals == nullptr) refuse(whole);
   *equals = '\0';
   if (strcmp(rule, "kill") == 0) {
     killAt = numberOf(equals + 1, whole);
+    return;
+  }
+  if (strcmp(rule, "fsync") == 0) {
+    fsyncError = errorOfName(equals + 1, whole);
     return;
   }
   char* colon = strchr(rule, ':');
@@ -436,7 +443,8 @@ int fdatasync(int fd) {
 int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
   if (++operationsCounted == killAt) kill(getpid(), SIGKILL);
-  return real(fd);
+  int result = real(fd);
+  return fsyncError != 0 ? failWith(fsyncError) : result;
 }
 
 int close(int fd) {
