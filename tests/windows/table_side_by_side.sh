@@ -20,6 +20,7 @@ mkdir -p "$work/linux" "$work/windows" "$work/linux-state" "$work/windows-state"
 work=$(realpath "$work")
 export XDG_STATE_HOME="$work/linux-state"
 profile='HKCU\Volatile Environment'
+wineserver -w  # a server still running from an earlier program takes no -p
 wineserver -p
 trap 'wineserver -k' EXIT
 wine reg add "$profile" /v LOCALAPPDATA /d "Z:${work//\//\\}\\windows-state" /f >/dev/null
