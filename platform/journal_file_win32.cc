@@ -2,7 +2,6 @@
 // the end of the file through a handle that may only append (FILE_APPEND_DATA), whoever else
 // wrote meanwhile; a cut-down journal is written through a second handle on the same file that
 // may also shorten it. Paths handed to the shared code use forward slashes, which Windows takes.
-#include <io.h>
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
@@ -10,20 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/file_handle_win32.h"
 #include "platform/nation_file.h"
 #include "platform/wide_path_win32.h"
 
 namespace platform {
 
 namespace {
-
-HANDLE handleOf(int fd) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
-
-FileError lastWindowsError() {
-  return FileError::system(errnoOfWindowsError(GetLastError()));
-}
 
 std::string withForwardSlashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -72,41 +64,18 @@ FileResult<JournalFile> JournalFile::open(const std::string& given, bool create)
     CloseHandle(handle);
     return FileError{FileErrorKind::NotRegular, 0};
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return FileError::system(EMFILE);
-  }
-  return JournalFile(fd);
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
+  FileResult<int> fd = descriptorOf(handle);
+  if (!fd) return fd.error();
+  return JournalFile(*fd);
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
   FileResult<std::int64_t> length = size();
   if (!length) return length.error();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*length));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    OVERLAPPED position{};
-    position.Offset = static_cast<DWORD>(done & 0xFFFFFFFF);
-    position.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(done) >> 32);
-    DWORD count = 0;
-    auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-    if (!ReadFile(handleOf(fd_), bytes.data() + done, wanted, &count, &position)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return lastWindowsError();
-    }
-    if (count == 0) break;
-    done += count;
-  }
-  bytes.resize(done);
+  FileResult<std::size_t> done = readAtOffset(handleOf(fd_), 0, bytes);
+  if (!done) return done.error();
+  bytes.resize(*done);
   return bytes;
 }
 
@@ -131,8 +100,7 @@ FileStatus JournalFile::append(std::span<const std::uint8_t> bytes) {
 }
 
 FileStatus JournalFile::sync() const {
-  if (!FlushFileBuffers(handleOf(fd_))) return lastWindowsError();
-  return {};
+  return flushed(handleOf(fd_));
 }
 
 FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {
@@ -149,9 +117,7 @@ FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {
 }
 
 FileStatus JournalFile::close() {
-  if (fd_ < 0) return {};
-  if (_close(std::exchange(fd_, -1)) != 0) return FileError::system(errno != 0 ? errno : EIO);
-  return {};
+  return closeDescriptor(fd_);
 }
 
 std::string journalFolder() {
@@ -177,18 +143,10 @@ FileResult<std::string> workingDirectory() {
   HANDLE folder = CreateFileW(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return lastWindowsError();
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()),
-                                           FILE_NAME_NORMALIZED);
-  if (length >= path.size()) {
-    path.resize(length);
-    length = GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()),
-                                       FILE_NAME_NORMALIZED);
-  }
+  std::wstring path = finalPathOf(folder);
   FileError error = lastWindowsError();
   CloseHandle(folder);
-  if (length == 0 || length >= path.size()) return error;
-  path.resize(length);
+  if (path.empty()) return error;
   // The system gives the long form, \\?\C:\... or \\?\UNC\server\share\...
   std::string resolved = withForwardSlashes(narrowPath(path));
   if (resolved.starts_with("//?/UNC/")) {

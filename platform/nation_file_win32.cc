@@ -3,13 +3,13 @@
 // OVERLAPPED offset; the lock a byte range past the end of the table. A file is kept as a C
 // library descriptor over its handle, as the classes hold a descriptor. The change journal and
 // what names the game are in journal_file_win32.cc.
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_handle_win32.h"
 #include "platform/nation_file.h"
 #include "platform/wide_path_win32.h"
 
@@ -21,10 +21,6 @@ namespace {
 // table's own bytes while an edit holds the lock (Windows locks are mandatory for their bytes).
 constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD LockLength = 1;
-
-HANDLE handleOf(int fd) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
 
 bool isRegularAttributes(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -66,25 +62,6 @@ OVERLAPPED at(std::int64_t offset) {
   position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
   position.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return position;
-}
-
-FileError lastWindowsError() {
-  return FileError::system(errnoOfWindowsError(GetLastError()));
-}
-
-// The path a handle leads to with every link resolved, or empty when the system cannot tell.
-std::wstring finalPathOf(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                           FILE_NAME_NORMALIZED);
-  if (length >= path.size()) {
-    path.resize(length);
-    length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                       FILE_NAME_NORMALIZED);
-  }
-  if (length == 0 || length >= path.size()) return {};
-  path.resize(length);
-  return path;
 }
 
 // Whether the opened file lies outside the directory of the name it was opened by: a symbolic
@@ -176,40 +153,18 @@ FileResult<NationFile> NationFile::openRegular(const std::string& given, bool fo
   if (leadsOutside(handle, match.path)) {
     return refused(handle, FileError{FileErrorKind::LinkOutside, 0});
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  if (fd < 0) return refused(handle, FileError::system(EMFILE));
+  FileResult<int> fd = descriptorOf(handle);
+  if (!fd) return fd.error();
   std::int64_t size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   FileIdentity identity{
       info.dwVolumeSerialNumber,
       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  return NationFile(fd, size, identity);
-}
-
-NationFile& NationFile::operator=(NationFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    identity_ = other.identity_;
-  }
-  return *this;
+  return NationFile(*fd, size, identity);
 }
 
 FileResult<std::size_t> NationFile::readAt(std::int64_t offset,
                                            std::span<std::uint8_t> buffer) const {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-    DWORD count = 0;
-    auto wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1 << 20));
-    if (!ReadFile(handleOf(fd_), buffer.data() + done, wanted, &count, &position)) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return lastWindowsError();
-    }
-    if (count == 0) break;
-    done += count;
-  }
-  return done;
+  return readAtOffset(handleOf(fd_), offset, buffer);
 }
 
 FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
@@ -230,8 +185,7 @@ FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t
 }
 
 FileStatus NationFile::sync() const {
-  if (!FlushFileBuffers(handleOf(fd_))) return lastWindowsError();
-  return {};
+  return flushed(handleOf(fd_));
 }
 
 namespace {
@@ -258,10 +212,8 @@ FileResult<bool> NationFile::tryLockExclusive() const {
 }
 
 FileStatus NationFile::close() {
-  if (fd_ < 0) return {};
   // Closing the handle ends the lock as well.
-  if (_close(std::exchange(fd_, -1)) != 0) return FileError::system(errno != 0 ? errno : EIO);
-  return {};
+  return closeDescriptor(fd_);
 }
 
 bool regularFileExists(const std::string& given) {
