@@ -6,11 +6,10 @@
 # The files that only POSIX systems build; on Windows their *_win32.cc take their place.
 set(POSIX_ONLY_SOURCES "/platform/(nation_file_posix|held_signals|standard_descriptors|input_locale)\\.cc$")
 # And the tests of what only the POSIX build has, or that use POSIX calls themselves (signals,
-# FIFOs, sockets, resource limits, flock, wcwidth, mallinfo2), and the writer's test that holds
-# back signals and opens FIFOs.
+# FIFOs, sockets, resource limits, flock, wcwidth, mallinfo2).
 set(POSIX_ONLY_TESTS "/platform/(nation_file|held_signals|standard_descriptors|input_locale|\
 key_decoder_strings|cp437)_test\\.cc$|/(check/file_check|app/edit_propagation|app/weapon_screen|\
-app/soak|data/edit_writer|data/change_writer|table/held_files|table/weapon_table)_test\\.cc$")
+app/soak|data/edit_writer|table/held_files|table/weapon_table)_test\\.cc$")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/cmake/posix_compat_win32.h)
