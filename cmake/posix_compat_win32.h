@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/types.h>
+#include <time.h>
 
 // Windows handles are not inherited unless asked for, so close-on-exec is the default already.
 #ifndef O_CLOEXEC
@@ -32,6 +34,17 @@
 #define WEAPON_EDITOR_SIGSET_T
 typedef _sigset_t sigset_t;
 #endif
+
+// The thread-safe time conversion and the environment calls, by their Windows names.
+inline struct tm* gmtime_r(const time_t* time, struct tm* parts) {
+  return gmtime_s(parts, time) == 0 ? parts : nullptr;
+}
+inline int setenv(const char* name, const char* value, int) {
+  return _putenv_s(name, value);
+}
+inline int unsetenv(const char* name) {
+  return _putenv_s(name, "");
+}
 
 // The tests' temporary directories (tests/windows/mkdtemp_win32.cc).
 extern "C" char* mkdtemp(char* pattern);

@@ -4,7 +4,7 @@
 # are in cmake/windows_programs.cmake.
 
 # The files that only POSIX systems build; on Windows their *_win32.cc take their place.
-set(POSIX_ONLY_SOURCES "/platform/(nation_file|held_signals|standard_descriptors|input_locale|file_identity)\\.cc$")
+set(POSIX_ONLY_SOURCES "/platform/(nation_file_posix|held_signals|standard_descriptors|input_locale)\\.cc$")
 # And the tests of what only the POSIX build has, or that use POSIX calls themselves (signals,
 # FIFOs, sockets, resource limits, flock, wcwidth, mallinfo2).
 set(POSIX_ONLY_TESTS "/platform/(nation_file|held_signals|standard_descriptors|input_locale|\

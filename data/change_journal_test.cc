@@ -88,9 +88,9 @@ TEST(ChangeJournal, KeepsTheNewestChangesWithinItsLimit) {
 TEST(ChangeJournal, LivesInTheStateFolderOutsideTheGame) {
   testing_support::TemporaryGameDirectory game;
   std::string path = journalPathForWorkingDirectory();
-  EXPECT_TRUE(path.starts_with(game.journalFolder().string() + "/game-")) << path;
+  EXPECT_TRUE(path.starts_with(game.journalFolder().generic_string() + "/game-")) << path;
   EXPECT_TRUE(path.ends_with(".journal")) << path;
-  setenv("XDG_STATE_HOME", (game.path() / "state").c_str(), 1);
+  setenv(testing_support::JournalHomeVariable, (game.path() / "state").string().c_str(), 1);
   EXPECT_EQ(journalPathForWorkingDirectory(), "");
   ChangeJournal inside;
   JournalEntry entry = sampleEntry();

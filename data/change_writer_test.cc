@@ -76,6 +76,8 @@ TEST(ChangeWriter, AFileThatCannotTakeTheChangeKeepsItOutOfAll) {
   const Case cases[] = {
       {"read-only", [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); },
        "Permission denied"},
+#ifndef _WIN32
+      // Windows has no FIFOs, and making a symbolic link there takes a privilege.
       {"a link out",
        [](const std::string& name) {
          fs::rename(name, "../" + name);
@@ -88,6 +90,7 @@ TEST(ChangeWriter, AFileThatCannotTakeTheChangeKeepsItOutOfAll) {
          mkfifo(name.c_str(), 0600);
        },
        "not a regular file"},
+#endif
       {"too short", [](const std::string& name) { fs::resize_file(name, 6000); }, "too short"},
       {"vanished", [](const std::string& name) { fs::remove(name); }, "missing"},
   };
@@ -143,6 +146,7 @@ TEST(ChangeWriter, WithoutAJournalTheChangeGoesThroughUnprotected) {
   EXPECT_EQ(game.differences(), "");
 }
 
+#ifndef _WIN32
 int writesWhenSignalled = -1;
 FileAccessSpy* signalledSpy = nullptr;
 
@@ -163,6 +167,7 @@ TEST(ChangeWriter, EndingSignalsWaitUntilTheChangeIsInEveryFile) {
   sigaction(SIGTERM, &previous, nullptr);
   EXPECT_EQ(writesWhenSignalled, 5);
 }
+#endif
 
 // A change cut short after some files took it is rolled back by the next start; one that every
 // file took stands.

@@ -18,6 +18,24 @@ std::string FileError::text() const {
   return systemMessage(code);
 }
 
+NationFile& NationFile::operator=(NationFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    identity_ = other.identity_;
+  }
+  return *this;
+}
+
+JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
 FileResult<NationFile> NationFileAccess::open(const std::string& name) {
   return NationFile::openExisting(name);
 }

@@ -225,16 +225,6 @@ FileResult<NationFile> NationFile::openRegular(const std::string& given, bool fo
   return NationFile(*fd, info.st_size, identity);
 }
 
-NationFile& NationFile::operator=(NationFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    identity_ = other.identity_;
-  }
-  return *this;
-}
-
 FileResult<std::size_t> NationFile::readAt(std::int64_t offset,
                                            std::span<std::uint8_t> buffer) const {
   std::size_t done = 0;
@@ -323,14 +313,6 @@ FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) 
     return error;
   }
   return JournalFile(fd);
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {

@@ -1,14 +1,15 @@
 // The file layer on Windows: the nation files opened with CreateFileW, never created or
 // truncated, shared for reading and writing with the game; positioned reads and writes with an
-// OVERLAPPED offset; the lock a byte range past the end of the table. The file is kept as a C
-// library descriptor over its handle, as the class holds a descriptor.
-#include <io.h>
+// OVERLAPPED offset; the lock a byte range past the end of the table. A file is kept as a C
+// library descriptor over its handle, as the classes hold a descriptor. The change journal and
+// what names the game are in journal_file_win32.cc.
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_handle_win32.h"
 #include "platform/nation_file.h"
 #include "platform/wide_path_win32.h"
 
@@ -20,10 +21,6 @@ namespace {
 // table's own bytes while an edit holds the lock (Windows locks are mandatory for their bytes).
 constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD LockLength = 1;
-
-HANDLE handleOf(int fd) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
 
 bool isRegularAttributes(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -67,6 +64,32 @@ OVERLAPPED at(std::int64_t offset) {
   return position;
 }
 
+// Whether the opened file lies outside the directory of the name it was opened by: a symbolic
+// link or junction out of the game directory. Where the system cannot resolve either path, the
+// file counts as inside, as nothing shows otherwise.
+bool leadsOutside(HANDLE file, const std::string& name) {
+  std::size_t slash = name.find_last_of("/\\");
+  std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  HANDLE folder = CreateFileW(widePath(directory).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  std::wstring inside = finalPathOf(folder);
+  CloseHandle(folder);
+  std::wstring target = finalPathOf(file);
+  if (inside.empty() || target.empty()) return false;
+  if (inside.back() != L'\\') inside += L'\\';
+  // Windows names do not differ by case.
+  return target.size() <= inside.size() ||
+         CompareStringOrdinal(target.data(), static_cast<int>(inside.size()), inside.data(),
+                              static_cast<int>(inside.size()), TRUE) != CSTR_EQUAL;
+}
+
+FileResult<NationFile> refused(HANDLE handle, FileError error) {
+  CloseHandle(handle);
+  return error;
+}
+
 }  // namespace
 
 NationFileMatch findNationFile(const std::string& name) {
@@ -89,77 +112,62 @@ NationFileMatch findNationFile(const std::string& name) {
   return match;
 }
 
-std::optional<NationFile> NationFile::openExisting(const std::string& name) {
-  return openRegular(name, GENERIC_READ | GENERIC_WRITE);
+FileResult<NationFile> NationFile::openExisting(const std::string& name) {
+  return openRegular(name, true);
 }
 
-std::optional<NationFile> NationFile::openExistingForReading(const std::string& name) {
-  return openRegular(name, GENERIC_READ);
+FileResult<NationFile> NationFile::openExistingForReading(const std::string& name) {
+  return openRegular(name, false);
 }
 
-std::optional<NationFile> NationFile::openRegular(const std::string& given, int accessMode) {
+FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {
   NationFileMatch match = findNationFile(given);
+  if (match.candidates.size() > 1) return FileError{FileErrorKind::Ambiguous, 0};
   if (match.path.empty()) {
-    errno = match.irregular.empty() ? ENOENT : EISDIR;
-    return std::nullopt;
+    return FileError{match.irregular.empty() ? FileErrorKind::Missing : FileErrorKind::NotRegular,
+                     0};
   }
-  auto access = static_cast<DWORD>(accessMode);
+  DWORD access = forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
   std::wstring path = widePath(match.path);
   // A read-only file has been protected on purpose: it is not written, as on Linux.
   DWORD attributes = GetFileAttributesW(path.c_str());
-  if ((access & GENERIC_WRITE) != 0 && attributes != INVALID_FILE_ATTRIBUTES &&
+  if (forWriting && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    errno = EACCES;
-    return std::nullopt;
+    return FileError::system(EACCES);
   }
   HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    errno = errnoOfWindowsError(GetLastError());
-    return std::nullopt;
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return FileError{FileErrorKind::Missing, 0};
+    }
+    return FileError::system(errnoOfWindowsError(error));
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info) || GetFileType(handle) != FILE_TYPE_DISK ||
+  if (!GetFileInformationByHandle(handle, &info)) return refused(handle, lastWindowsError());
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(handle);
-    errno = EISDIR;
-    return std::nullopt;
+    return refused(handle, FileError{FileErrorKind::NotRegular, 0});
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    errno = EMFILE;
-    return std::nullopt;
+  if (leadsOutside(handle, match.path)) {
+    return refused(handle, FileError{FileErrorKind::LinkOutside, 0});
   }
+  FileResult<int> fd = descriptorOf(handle);
+  if (!fd) return fd.error();
   std::int64_t size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return NationFile(fd, size);
+  FileIdentity identity{
+      info.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return NationFile(*fd, size, identity);
 }
 
-NationFile& NationFile::operator=(NationFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    size_ = other.size_;
-    other.fd_ = -1;
-  }
-  return *this;
+FileResult<std::size_t> NationFile::readAt(std::int64_t offset,
+                                           std::span<std::uint8_t> buffer) const {
+  return readAtOffset(handleOf(fd_), offset, buffer);
 }
 
-std::size_t NationFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
-    DWORD count = 0;
-    auto wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - done, 1 << 20));
-    if (!ReadFile(handleOf(fd_), buffer.data() + done, wanted, &count, &position) || count == 0) {
-      break;
-    }
-    done += count;
-  }
-  return done;
-}
-
-bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
     OVERLAPPED position = at(offset + static_cast<std::int64_t>(done));
@@ -168,60 +176,44 @@ bool NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t> byte
     if (!WriteFile(handleOf(fd_), bytes.data() + done, wanted, &count, &position)) {
       // A handle opened for reading only refuses with "access denied"; POSIX says EBADF.
       DWORD error = GetLastError();
-      errno = error == ERROR_ACCESS_DENIED ? EBADF : errnoOfWindowsError(error);
-      return false;
+      return FileError::system(error == ERROR_ACCESS_DENIED ? EBADF : errnoOfWindowsError(error));
     }
-    if (count == 0) {
-      errno = EIO;
-      return false;
-    }
+    if (count == 0) return FileError::system(EIO);
     done += count;
   }
-  return true;
+  return {};
 }
 
-bool NationFile::lockExclusive() const {
-  return lockWith(LOCKFILE_EXCLUSIVE_LOCK);
+FileStatus NationFile::sync() const {
+  return flushed(handleOf(fd_));
 }
 
-bool NationFile::tryLockExclusive() const {
-  return lockWith(LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY);
-}
+namespace {
 
-bool NationFile::lockWith(int operation) const {
+// Locks the byte past the table, waiting or not as the flags say.
+bool lockPastTheTable(int fd, DWORD flags) {
   OVERLAPPED range{};
   range.OffsetHigh = LockOffsetHigh;
-  if (LockFileEx(handleOf(fd_), static_cast<DWORD>(operation), 0, LockLength, 0, &range)) {
-    return true;
-  }
+  return LockFileEx(handleOf(fd), flags, 0, LockLength, 0, &range) != 0;
+}
+
+}  // namespace
+
+FileStatus NationFile::lockExclusive() const {
+  if (!lockPastTheTable(fd_, LOCKFILE_EXCLUSIVE_LOCK)) return lastWindowsError();
+  return {};
+}
+
+FileResult<bool> NationFile::tryLockExclusive() const {
+  if (lockPastTheTable(fd_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return true;
   DWORD error = GetLastError();
-  errno = error == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : errnoOfWindowsError(error);
-  return false;
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  return FileError::system(errnoOfWindowsError(error));
 }
 
-bool NationFile::close() {
-  if (fd_ < 0) return true;
+FileStatus NationFile::close() {
   // Closing the handle ends the lock as well.
-  int result = _close(fd_);
-  fd_ = -1;
-  return result == 0;
-}
-
-std::optional<NationFile> NationFileAccess::open(const std::string& name) {
-  return NationFile::openExisting(name);
-}
-
-std::optional<NationFile> NationFileAccess::openForReading(const std::string& name) {
-  return NationFile::openExistingForReading(name);
-}
-
-bool NationFileAccess::write(const NationFile& file, std::int32_t offset,
-                             std::span<const std::uint8_t> bytes) {
-  return file.writeAt(offset, bytes);
-}
-
-bool NationFileAccess::close(NationFile& file) {
-  return file.close();
+  return closeDescriptor(fd_);
 }
 
 bool regularFileExists(const std::string& given) {

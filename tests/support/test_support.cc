@@ -102,12 +102,15 @@ std::string screenDifference(const platform::TextConsole& console,
 }
 
 // A folder in memory where there is one, so that the syncs of every change cost the tests no
-// disk time; the system's temporary folder otherwise.
+// disk time; the system's temporary folder otherwise, and always on Windows, where a path
+// without a drive is no absolute one.
 std::filesystem::path temporaryFolder() {
+#ifndef _WIN32
   std::error_code error;
   if (access("/dev/shm", W_OK | X_OK) == 0 && std::filesystem::is_directory("/dev/shm", error)) {
     return "/dev/shm";
   }
+#endif
   return std::filesystem::temp_directory_path();
 }
 
@@ -118,18 +121,18 @@ TemporaryGameDirectory::TemporaryGameDirectory() : previous_(std::filesystem::cu
   root_ = mkdtemp(pattern.data());
   path_ = root_ / "game";
   std::filesystem::create_directory(path_);
-  const char* state = getenv("XDG_STATE_HOME");
+  const char* state = getenv(JournalHomeVariable);
   if (state != nullptr) previousState_ = state;
-  setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
+  setenv(JournalHomeVariable, (root_ / "state").string().c_str(), 1);
   std::filesystem::current_path(path_);
 }
 
 TemporaryGameDirectory::~TemporaryGameDirectory() {
   std::filesystem::current_path(previous_);
   if (previousState_) {
-    setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+    setenv(JournalHomeVariable, previousState_->c_str(), 1);
   } else {
-    unsetenv("XDG_STATE_HOME");
+    unsetenv(JournalHomeVariable);
   }
   std::error_code ignored;
   // Make read-only test files and folders removable again.

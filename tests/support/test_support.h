@@ -64,6 +64,13 @@ std::vector<std::uint8_t> rowAttributes(const platform::TextConsole& console, in
 std::string screenDifference(const platform::TextConsole& console,
                              const std::vector<std::string>& expected);
 
+// The environment variable that names the folder above the journals' own.
+#ifdef _WIN32
+inline constexpr const char* JournalHomeVariable = "LOCALAPPDATA";
+#else
+inline constexpr const char* JournalHomeVariable = "XDG_STATE_HOME";
+#endif
+
 // A fresh temporary directory made the working directory while the object lives.
 class TemporaryGameDirectory {
  public:
@@ -73,7 +80,7 @@ class TemporaryGameDirectory {
   TemporaryGameDirectory& operator=(const TemporaryGameDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The folder the game's change journal is kept in: $XDG_STATE_HOME/weapon-editor.
+  // The folder the game's change journal is kept in: $JournalHomeVariable/weapon-editor.
   std::filesystem::path journalFolder() const { return root_ / "state" / "weapon-editor"; }
   // Writes a file of that name with the given bytes.
   void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;

@@ -4,7 +4,8 @@
 # same demo game, given the same keys. After each step both screens must reach the state the
 # step waits for and then show the same characters in the same colours; at the end both must
 # exit with the same status and leave the five files byte for byte alike, with the edits in all
-# of them.
+# of them. The Linux editor keeps its change journal in a folder of the step's own, the
+# Windows one in the wine prefix's.
 # Usage: editor_side_by_side.sh LINUX_BUILD WEAPON_EDITOR_EXE WORK_DIRECTORY
 set -euo pipefail
 
@@ -30,7 +31,7 @@ startEditors() {
   cp -r "$work/pristine" "$work/$name/linux"
   cp -r "$work/pristine" "$work/$name/windows"
   tmux_ new-session -d -x 80 -y 25 -s linux -c "$work/$name/linux" \
-    "exec env LANG=C.UTF-8 '$linux_build/weapon-editor' ."
+    "exec env LANG=C.UTF-8 XDG_STATE_HOME='$work/$name/linux-state' '$linux_build/weapon-editor' ."
   tmux_ set-option -g remain-on-exit on
   tmux_ new-session -d -x 80 -y 25 -s windows -c "$work/$name/windows" \
     "exec wine '$windows_editor' ."

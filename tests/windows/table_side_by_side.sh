@@ -3,8 +3,12 @@
 # commands, each in a workspace of its own holding the same games, and compares after every
 # command the exit statuses, standard output, standard error and every nation file, byte for
 # byte. Both are run with the same relative paths, so that even the paths they print agree;
-# the one thing normalised is the separator Windows puts into the paths of its messages (a
-# backslash in standard error is taken for a slash).
+# what is normalised is the separator Windows puts into the paths of its messages (a backslash
+# in standard error is taken for a slash) and the times of the changes history and undo list.
+# Each side keeps its change journals in a folder of this run's own: XDG_STATE_HOME for Linux,
+# LOCALAPPDATA for wine, which takes it from the prefix's volatile registry, not from the
+# environment: it is set there for the run, and a wine server kept running meanwhile holds it
+# (a new server makes the volatile keys afresh, with the usual folder).
 # Usage: table_side_by_side.sh LINUX_WEAPON_TABLE WEAPON_TABLE_EXE WORK_DIRECTORY
 set -euo pipefail
 
@@ -12,7 +16,14 @@ linux_tool=$(realpath "$1")
 windows_tool=$(realpath "$2")
 work=$3
 rm -rf "$work"
-mkdir -p "$work/linux" "$work/windows"
+mkdir -p "$work/linux" "$work/windows" "$work/linux-state" "$work/windows-state"
+work=$(realpath "$work")
+export XDG_STATE_HOME="$work/linux-state"
+profile='HKCU\Volatile Environment'
+wineserver -w  # a server still running from an earlier program takes no -p
+wineserver -p
+trap 'wineserver -k' EXIT
+wine reg add "$profile" /v LOCALAPPDATA /d "Z:${work//\//\\}\\windows-state" /f >/dev/null
 failures=0
 commands=0
 
@@ -30,6 +41,7 @@ both() {
       $tool "$@" <"${input:-/dev/null}" >../$side.out 2>../$side.err || status=$?
       echo "$status" >../$side.status
       if [[ $side == windows ]]; then sed -i 's|\\|/|g' ../$side.err; fi
+      sed -i -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC/(time)/' ../$side.out ../$side.err
     )
   done
   local what
@@ -113,6 +125,20 @@ both sync --dry-run game
 both sync --from OBBR game
 both diff game
 both sync game
+
+# The changes made so far, and undoing them: one, a dry run, then two at once; an undo needs
+# --force once the files no longer hold what the newest change wrote.
+both history game
+both history mod
+both undo --dry-run game
+both undo game
+both undo --steps 2 game
+both history game
+inBoth "printf '\\x07' | dd of=game/OBPZ bs=1 seek=40 conv=notrunc status=none"
+both undo game
+both undo --force game
+both diff game
+both history missing-directory
 
 # A game with a file missing, and an absolute path (a leading / is no option on Windows).
 inBoth "rm game/OBUS"
