@@ -32,14 +32,6 @@ FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) 
   return JournalFile(id);
 }
 
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
   if (fd_ < 0) return FileError::system(EBADF);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(web_journal_size(fd_)));

@@ -84,16 +84,6 @@ FileResult<NationFile> NationFile::openRegular(const std::string& given, bool fo
   return NationFile(id, web_file_size(id), identityOf(match.path));
 }
 
-NationFile& NationFile::operator=(NationFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    identity_ = other.identity_;
-  }
-  return *this;
-}
-
 FileResult<std::size_t> NationFile::readAt(std::int64_t offset,
                                            std::span<std::uint8_t> buffer) const {
   if (fd_ < 0) return FileError::system(EBADF);
