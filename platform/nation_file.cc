@@ -36,6 +36,21 @@ JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
   return *this;
 }
 
+FileResult<NationFile> NationFile::openExisting(const std::string& name) {
+  return openRegular(name, true);
+}
+
+FileResult<NationFile> NationFile::openExistingForReading(const std::string& name) {
+  return openRegular(name, false);
+}
+
+void settleMatch(NationFileMatch& match, const std::string& irregular) {
+  if (!irregular.empty()) match.irregular = irregular;
+  if (match.candidates.size() == 1) match.path = match.candidates.front();
+  if (match.candidates.size() < 2) match.candidates.clear();
+  if (!match.path.empty()) match.irregular.clear();
+}
+
 FileResult<NationFile> NationFileAccess::open(const std::string& name) {
   return NationFile::openExisting(name);
 }

@@ -97,6 +97,10 @@ struct NationFileMatch {
 // there is one. Two or more regular matches leave path empty with all of them in candidates. A
 // name that cannot be looked at (no permission) is given back as it is, for the open to tell why.
 NationFileMatch findNationFile(const std::string& name);
+// Settles a match from the regular files found without regard to case: the one candidate
+// becomes the path, a single one is no list, and `irregular` (an entry of the exact name that is
+// no regular file; empty: none) is kept only when no path was found.
+void settleMatch(NationFileMatch& match, const std::string& irregular);
 
 class NationFile {
  public:

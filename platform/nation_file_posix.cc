@@ -173,19 +173,8 @@ NationFileMatch findNationFile(const std::string& name) {
   auto [directory, base] = splitPath(name);
   NationFileMatch match;
   entriesMatching(directory, base, match);
-  if (there) match.irregular = name;
-  if (match.candidates.size() == 1) match.path = match.candidates.front();
-  if (match.candidates.size() < 2) match.candidates.clear();
-  if (!match.path.empty()) match.irregular.clear();
+  settleMatch(match, there ? name : "");
   return match;
-}
-
-FileResult<NationFile> NationFile::openExisting(const std::string& name) {
-  return openRegular(name, true);
-}
-
-FileResult<NationFile> NationFile::openExistingForReading(const std::string& name) {
-  return openRegular(name, false);
 }
 
 FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {

@@ -64,14 +64,6 @@ NationFileMatch findNationFile(const std::string& name) {
   return match;
 }
 
-FileResult<NationFile> NationFile::openExisting(const std::string& name) {
-  return openRegular(name, true);
-}
-
-FileResult<NationFile> NationFile::openExistingForReading(const std::string& name) {
-  return openRegular(name, false);
-}
-
 FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {
   NationFileMatch match = findNationFile(given);
   if (!match.candidates.empty()) return FileError{FileErrorKind::Ambiguous, 0};
