@@ -107,6 +107,40 @@ TEST(SignalTest, AKillAtAnyFileOperationOfAnEditIsCompletedByTheNextStart) {
   EXPECT_EQ(takenCounts, (std::set<int>{0, 1, 2, 3, 4, 5})) << "every point of the edit was met";
 }
 
+// The same for weapon-table: the interposer kills an import of a new name for weapon 1 before
+// each of its file operations in turn, until one import lives through; the next start
+// completes what each kill cut short.
+TEST(SignalTest, AKillAtAnyFileOperationOfAnImportIsCompletedByTheNextStart) {
+  const std::string name = "Kestrel";
+  const int offset = faults::offsetOf(faults::Fields[0], 1);
+  const std::string bytes = faults::editBytes(faults::Fields[0], name);
+  TempDirectory work;
+  const std::filesystem::path table = work.path() / "mod.csv";
+  std::ofstream(table) << "number,weaponName\n1," << name << "\n";
+  std::set<int> takenCounts;
+  for (int killAt = 1; killAt < 120; ++killAt) {
+    SCOPED_TRACE("killed at file operation " + std::to_string(killAt));
+    TempDirectory directory;
+    NationGame game;
+    ASSERT_TRUE(game.writeInto(directory));
+    SessionOptions options = faults::faultOptions("kill=" + std::to_string(killAt));
+    options.program = toolPath();
+    options.arguments = {"import", table.string(), directory.path().string()};
+    PlainRunResult run = runWithoutTerminal(options);
+    bool lived = run.status == ExitStatus::exited(0);
+    if (!lived) {
+      EXPECT_EQ(run.status, ExitStatus::signalled(SIGKILL)) << run.err;
+    }
+    NationGame model = game;
+    int taken = takenUpTo(model, directory, offset, bytes);
+    ASSERT_GE(taken, 0) << "a file torn";
+    takenCounts.insert(taken);
+    if (lived) break;
+    EXPECT_TRUE(completedByTheNextStart(game, directory, offset, bytes, taken));
+  }
+  EXPECT_EQ(takenCounts, (std::set<int>{0, 1, 2, 3, 4, 5})) << "every point of the import was met";
+}
+
 // A random field of weapon 1 and an answer the editor accepts for it.
 std::pair<char, std::string> randomEdit(std::mt19937& random) {
   const faults::Field& field = faults::Fields[random() % faults::Fields.size()];
