@@ -45,6 +45,9 @@ void checkTimeOut(const KeyDecoder& decoder) {
   require(keys.size() <= (decoder.pending() ? 1u : 0u), "a time-out gives at most one key");
   keys.clear();
   copy.feed(Marker, keys);
+  // A paste left open goes on past the escape wait (only its quiet ends it): the letter is then
+  // pasted text.
+  if (keys.size() == 1) keys[0].pasted = false;
   require(keys == Keys{MarkerKey}, "after a time-out a letter reads as itself");
 }
 
@@ -55,7 +58,10 @@ void feedChecked(KeyDecoder& decoder, std::uint8_t byte, Keys& keys) {
   decoder.feed(byte, keys);
   require(keys.size() - before <= 2, "one byte completes at most two keys");
   if (printableInGround) {
-    require(keys.size() == before + 1 && keys.back() == platform::characterKey(byte),
+    // Within a paste it is the same key, marked as pasted.
+    KeyEvent last = keys.size() == before + 1 ? keys.back() : KeyEvent{};
+    last.pasted = false;
+    require(keys.size() == before + 1 && last == platform::characterKey(byte),
             "a printable byte outside any sequence is its own key");
   }
   for (std::size_t index = before; index < keys.size(); ++index) checkKey(keys[index]);

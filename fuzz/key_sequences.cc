@@ -232,15 +232,15 @@ std::string stringTerminator(ByteReader& input, bool utf8Structure) {
   }
 }
 
-}  // namespace
-
-std::string terminalString(ByteReader& input, bool utf8Structure) {
-  std::string introducer = stringIntroducer(input, utf8Structure);
-  std::string content = stringContent(input, utf8Structure);
-  return introducer + content + stringTerminator(input, utf8Structure);
+// ESC [ 200 ~ begins a bracketed paste, a mode rather than a key, after which letters are
+// pasted text: the sequences stand in ESC [ 199 ~ for it.
+CompleteSequence withoutPasteStart(CompleteSequence sequence) {
+  if (sequence.bytes == std::string(Escape) + "[200~")
+    sequence.bytes = std::string(Escape) + "[199~";
+  return sequence;
 }
 
-CompleteSequence completeSequence(ByteReader& input) {
+CompleteSequence anyCompleteSequence(ByteReader& input) {
   std::uint8_t form = input.byte();
   std::string prefix = form & 8 ? Escape : "";
   switch (form % 8) {
@@ -258,6 +258,18 @@ CompleteSequence completeSequence(ByteReader& input) {
     default:
       return letterKey(input, prefix);
   }
+}
+
+}  // namespace
+
+std::string terminalString(ByteReader& input, bool utf8Structure) {
+  std::string introducer = stringIntroducer(input, utf8Structure);
+  std::string content = stringContent(input, utf8Structure);
+  return introducer + content + stringTerminator(input, utf8Structure);
+}
+
+CompleteSequence completeSequence(ByteReader& input) {
+  return withoutPasteStart(anyCompleteSequence(input));
 }
 
 BrokenSequence brokenSequence(ByteReader& input, bool utf8) {
