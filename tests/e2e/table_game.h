@@ -33,12 +33,13 @@ inline PlainRunResult runTool(std::vector<std::string> arguments, const std::str
 
 // Runs a shell script with the tool as $0 and the given arguments as $1 and on.
 inline PlainRunResult runShell(const std::string& script, std::vector<std::string> arguments,
-                               const std::string& input = "") {
+                               const std::string& input = "",
+                               Milliseconds timeout = DefaultTimeout) {
   SessionOptions options;
   options.program = "/bin/sh";
   options.arguments = {"-c", script, toolPath()};
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-  return runWithoutTerminal(options, input);
+  return runWithoutTerminal(options, input, timeout);
 }
 
 // A demo game directory made by the tool, and the bytes its files held when made.

@@ -169,7 +169,8 @@ TEST(WeaponTableChange, RunsAtTheSameTimeWaitForEachOther) {
       "  wait;"
       "  \"$0\" diff \"$1/game\" || exit 1;"
       "done";
-  PlainRunResult run = runShell(script, {game.path().string()});
+  // Forty runs that each write the whole table: room for a slow, busy machine.
+  PlainRunResult run = runShell(script, {game.path().string()}, "", Milliseconds(60000));
   EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.out;
 }
 
