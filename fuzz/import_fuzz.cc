@@ -49,6 +49,9 @@ table::WeaponTable tableFrom(ByteReader& input) {
   for (table::WeaponRecord& weapon : weapons) {
     std::string name = input.bytes(input.byte() % 16);
     for (char& c : name) c = c == '\0' ? 'z' : c;
+    // A name cell of just two quote characters is what a spreadsheet saves for a cell typed as
+    // "", and reads as the empty name: no table to round-trip holds that name.
+    if (name == "\"\"") name = "\"z";
     weapon.name = name;
     for (std::uint8_t& value : weapon.values) value = input.byte();
   }
