@@ -26,8 +26,16 @@ using EditorHost = host::Terminal;
 
 namespace {
 
-// The help is at most 23 lines, so that its first is still on a 25-row screen after it: the
-// options, the keys and the rest, the first and the last for each host.
+// The help is at most 23 lines, so that its first is still on a 25-row screen after it: what the
+// editor does, the options (some the host's own), the keys and the rest, the usage and the
+// last lines for each host.
+constexpr const char* HelpIntro =
+    "Edits the weapon table of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS in\n"
+    "the game directory DIR (default: the current one), one weapon at a time; every\n"
+    "change is written at once into all five files (no save command, no undo).\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n";
+
 constexpr const char* HelpKeys =
     "Keys on the weapon screen (lower case; others, arrows and Ctrl+Z, do nothing):\n"
     "  a           change the name (up to 15 characters)\n"
@@ -46,11 +54,6 @@ constexpr const char* Usage =
     "usage: weapon-editor [-h | --help | --version] [--vt | --no-vt] [--] [DIR]\n";
 
 constexpr const char* HelpOptions =
-    "Edits the weapon table of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS in\n"
-    "the game directory DIR (default: the current one), one weapon at a time; every\n"
-    "change is written at once into all five files (no save command, no undo).\n"
-    "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
     "  --vt, --no-vt  VT sequences or cells (VT is the default in Windows Terminal)\n"
     "  --          what follows is DIR, even if it begins with '-'\n";
 
@@ -82,11 +85,6 @@ std::unique_ptr<EditorHost> openHost(platform::TextConsole& console, HostOptions
 constexpr const char* Usage = "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n";
 
 constexpr const char* HelpOptions =
-    "Edits the weapon table of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS in\n"
-    "the game directory DIR (default: the current one), one weapon at a time; every\n"
-    "change is written at once into all five files (no save command, no undo).\n"
-    "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
     "  --          what follows is DIR, even if it begins with '-'\n"
     "\n";
 
@@ -186,7 +184,7 @@ int main(int argc, char** argv) {
   Request request = readArguments(argc, argv);
   if (request.action == Action::Refused) return request.status;
   if (request.action == Action::Help)
-    return printText(Usage + std::string(HelpOptions) + HelpKeys + HelpEnd);
+    return printText(Usage + std::string(HelpIntro) + HelpOptions + HelpKeys + HelpEnd);
   if (request.action == Action::Version) {
     return printText(std::string("weapon-editor ") + WEAPON_EDITOR_VERSION + "\n");
   }
