@@ -39,11 +39,15 @@ startEditors() {
     "exec wine '$windows_editor' $* ."
 }
 
-# Waits (at most 60 s) until both programs have ended.
+# Waits (at most 60 s) until both programs have ended and tmux knows how. tmux takes a pane
+# for dead once its terminal is closed, which wine does before its process has ended: the exit
+# status or signal is there only once the process has been reaped.
+ended() {
+  [[ $(tmux_ display-message -p -t "$1" '#{pane_dead}#{pane_dead_status}#{pane_dead_signal}') == 1?* ]]
+}
 waitForBothToEnd() {
   for _ in $(seq 600); do
-    [[ $(tmux_ display-message -p -t linux '#{pane_dead}') == 1 &&
-      $(tmux_ display-message -p -t windows '#{pane_dead}') == 1 ]] && return 0
+    ended linux && ended windows && return 0
     sleep 0.1
   done
   echo "FAILED: the editors did not end"
@@ -91,7 +95,8 @@ agreeAtTheEnd() {
   waitForBothToEnd
   linux_status=$(tmux_ display-message -p -t linux '#{pane_dead_status}')
   windows_status=$(tmux_ display-message -p -t windows '#{pane_dead_status}')
-  echo "exit statuses: linux $linux_status, windows $windows_status"
+  windows_signal=$(tmux_ display-message -p -t windows '#{pane_dead_signal}')
+  echo "exit statuses: linux $linux_status, windows $windows_status${windows_signal:+, signal $windows_signal}"
   [[ -n $linux_status && $linux_status == "$windows_status" ]]
   filesAlike "$1"
   for side in linux windows; do
@@ -162,7 +167,8 @@ keys C-c
 waitForBothToEnd
 linux_signal=$(tmux_ display-message -p -t linux '#{pane_dead_signal}')
 windows_status=$(tmux_ display-message -p -t windows '#{pane_dead_status}')
-echo "ended by: linux signal $linux_signal, windows status $windows_status"
+windows_signal=$(tmux_ display-message -p -t windows '#{pane_dead_signal}')
+echo "ended by: linux signal $linux_signal, windows status $windows_status${windows_signal:+, signal $windows_signal}"
 [[ $linux_signal == 2 && $windows_status == 58 ]]
 unchanged break/linux && unchanged break/windows
 # weapon-editor.exe --vt writes VT sequences, which wine's console both passes on to the terminal
