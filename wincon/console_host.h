@@ -15,10 +15,6 @@
 // and Ctrl+C (the break key) act.
 namespace wincon {
 
-// How frames reach the console: cells, or VT sequences, which the console must accept (else
-// cells); by default VT sequences in Windows Terminal (WT_SESSION set), cells elsewhere.
-enum class Drawing { Default, Vt, Cells };
-
 class ConsoleHost : public platform::Keyboard {
  public:
   // Takes over the console of standard input and output; nullptr and a message when there is

@@ -112,12 +112,6 @@ void showCursor(HANDLE output) {
   SetConsoleCursorInfo(output, &shape);
 }
 
-bool wantsVt(Drawing drawing) {
-  if (drawing != Drawing::Default) return drawing == Drawing::Vt;
-  const char* session = std::getenv("WT_SESSION");
-  return session != nullptr && session[0] != '\0';
-}
-
 // Turns on VT processing in the program's screen buffer, with newline auto return off: the
 // frames take a line feed for a plain move down and a glyph in the last column as not wrapping
 // until the next. A console that refuses either keeps its modes, and the frames go as cells.
@@ -171,7 +165,7 @@ bool ConsoleHost::start(Drawing drawing, std::string& error) {
   SetConsoleActiveScreenBuffer(saved.programOutput);
   saved.armed = true;
   // The modes belong to the program's screen buffer: the user's is never changed.
-  vt_ = wantsVt(drawing) && enterVtMode(saved.programOutput);
+  vt_ = wantsVt(drawing, std::getenv("WT_SESSION")) && enterVtMode(saved.programOutput);
   // The frames place the cursor in VT mode; it is shown once.
   if (vt_) showCursor(saved.programOutput);
   setTextModeSize(saved.programOutput);

@@ -2,6 +2,11 @@
 
 namespace wincon {
 
+bool wantsVt(Drawing drawing, const char* terminalSession) {
+  if (drawing != Drawing::Default) return drawing == Drawing::Vt;
+  return terminalSession != nullptr && terminalSession[0] != '\0';
+}
+
 platform::TerminalCaps vtConsoleCaps() {
   platform::TerminalCaps caps = platform::xtermProfile(true);
   caps.lineFeedMovesDown = true;

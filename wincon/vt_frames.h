@@ -12,6 +12,14 @@
 // next one before it wraps). No I/O: the host turns the bytes into UTF-16 and writes them.
 namespace wincon {
 
+// How frames reach the console: cells, or VT sequences, which the console must accept (else
+// cells); by default VT sequences in Windows Terminal, cells elsewhere.
+enum class Drawing { Default, Vt, Cells };
+
+// Whether frames are to go as VT sequences, given the value of WT_SESSION (nullptr when unset),
+// which Windows Terminal sets for the programs it runs.
+bool wantsVt(Drawing drawing, const char* terminalSession);
+
 // The profile as such a console takes it.
 platform::TerminalCaps vtConsoleCaps();
 
