@@ -208,6 +208,8 @@ vtKeys() {
     exit 1
   fi
   echo "ok: --vt: $step"
+  # What wine showed, kept for a look at it.
+  { echo "== $step"; text windows; } >>"$work/vt/wine-screens.txt"
 }
 
 startEditors vt --vt
