@@ -4,8 +4,9 @@
 # same demo game, given the same keys. After each step both screens must reach the state the
 # step waits for and then show the same characters in the same colours; at the end both must
 # exit with the same status and leave the five files byte for byte alike, with the edits in all
-# of them. The Linux editor keeps its change journal in a folder of the step's own, the
-# Windows one in the wine prefix's.
+# of them. Then Ctrl+C at a prompt, and last weapon-editor.exe --vt, whose screen wine cannot
+# show as Windows would (see there). The Linux editor keeps its change journal in a folder of
+# the step's own, the Windows one in the wine prefix's.
 # Usage: editor_side_by_side.sh LINUX_BUILD WEAPON_EDITOR_EXE WORK_DIRECTORY
 set -euo pipefail
 
