@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/startup.h"
@@ -13,7 +14,8 @@
 #include "platform/standard_descriptors.h"
 #include "platform/text_console.h"
 
-// The host the editor runs in: the Windows console, or a terminal.
+// The host the editor runs in: the Windows console, or a terminal. The Windows console host has
+// options of its own: how frames are drawn.
 #ifdef _WIN32
 #include "wincon/console_host.h"
 using EditorHost = wincon::ConsoleHost;
@@ -24,18 +26,17 @@ using EditorHost = host::Terminal;
 
 namespace {
 
-constexpr const char* Usage = "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n";
-
-// At most 23 lines, so that the first is still on a 25-row screen after it.
-constexpr const char* Help =
-    "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n"
+// The help is at most 23 lines, so that its first is still on a 25-row screen after it: what the
+// editor does, the options (some the host's own), the keys and the rest, the usage and the
+// last lines for each host.
+constexpr const char* HelpIntro =
     "Edits the weapon table of the nation files OBPZ, OBBR, OBMA, OBJA and OBUS in\n"
     "the game directory DIR (default: the current one), one weapon at a time; every\n"
     "change is written at once into all five files (no save command, no undo).\n"
     "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
-    "  --          what follows is DIR, even if it begins with '-'\n"
-    "\n"
+    "  --version   print the version and exit\n";
+
+constexpr const char* HelpKeys =
     "Keys on the weapon screen (lower case; others, arrows and Ctrl+Z, do nothing):\n"
     "  a           change the name (up to 15 characters)\n"
     "  b to k, m   change a value: -32767 to 32767, stored as one byte (above 255\n"
@@ -46,11 +47,65 @@ constexpr const char* Help =
     "              any other key turns the page\n"
     "  q           quit\n"
     "At a prompt Enter takes the line, Esc goes back changing nothing, Ctrl+C ends\n"
-    "the program writing nothing. When nation files are missing, y or Ctrl+C goes\n"
+    "the program writing nothing. When nation files are missing, y or Ctrl+C goes\n";
+
+#ifdef _WIN32
+constexpr const char* Usage =
+    "usage: weapon-editor [-h | --help | --version] [--vt | --no-vt] [--] [DIR]\n";
+
+constexpr const char* HelpOptions =
+    "  --vt, --no-vt  VT sequences or cells (VT is the default in Windows Terminal)\n"
+    "  --          what follows is DIR, even if it begins with '-'\n";
+
+constexpr const char* HelpEnd =
+    "on with those there, n quits. The console window needs 80 columns and 25 rows.\n"
+    "Exit status: 0 after q (or n at the file check), 1 when the console cannot be\n"
+    "used, 2 for a wrong command line or a DIR that cannot be entered.\n"
+    "Manual: weapon-editor.txt, beside the program in its zip.\n";
+
+using HostOptions = wincon::Drawing;
+
+// Takes an option of the host into `options`; false when the argument is none.
+bool takeHostOption(const char* argument, HostOptions& options) {
+  if (std::strcmp(argument, "--vt") == 0) {
+    options = wincon::Drawing::Vt;
+  } else if (std::strcmp(argument, "--no-vt") == 0) {
+    options = wincon::Drawing::Cells;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<EditorHost> openHost(platform::TextConsole& console, HostOptions options,
+                                     std::string& error) {
+  return EditorHost::open(console, options, error);
+}
+#else
+constexpr const char* Usage = "usage: weapon-editor [-h | --help | --version] [--] [DIR]\n";
+
+constexpr const char* HelpOptions =
+    "  --          what follows is DIR, even if it begins with '-'\n"
+    "\n";
+
+constexpr const char* HelpEnd =
     "on with those there, n quits. The terminal needs 80 columns and 25 rows.\n"
     "Exit status: 0 after q (or n at the file check), 1 when the terminal cannot be\n"
     "used, 2 for a wrong command line or a DIR that cannot be entered.\n"
     "Manual: man weapon-editor (once installed), or README.md in the sources.\n";
+
+// The terminal host has no options.
+struct HostOptions {};
+
+bool takeHostOption(const char*, HostOptions&) {
+  return false;
+}
+
+std::unique_ptr<EditorHost> openHost(platform::TextConsole& console, HostOptions,
+                                     std::string& error) {
+  return EditorHost::open(console, error);
+}
+#endif
 
 // An argument that is no option of the editor, or one too many: ends the run with status 2.
 int refuseArgument(const char* argument, const char* what) {
@@ -83,11 +138,13 @@ enum class Action { Edit, Help, Version, Refused };
 struct Request {
   Action action = Action::Edit;
   const char* directory = nullptr;
+  HostOptions hostOptions{};
   int status = 0;  // the status of a refused command line
 };
 
 // Reads the command line as GNU programs do: options first, "--" ends them, and a lone "-" is
-// a name. At most one argument, the "--" aside, is taken.
+// a name. At most one argument, the "--" and the host's options aside, is taken; of the host's
+// options the last counts.
 Request readArguments(int argc, char** argv) {
   Request request;
   bool options = true;
@@ -98,6 +155,7 @@ Request readArguments(int argc, char** argv) {
       options = false;
       continue;
     }
+    if (options && takeHostOption(argument, request.hostOptions)) continue;
     if (++taken > 1) {
       request.status = refuseArgument(argument, "one argument at most; also given");
       request.action = Action::Refused;
@@ -125,14 +183,15 @@ int main(int argc, char** argv) {
   platform::openMissingStandardDescriptors();
   Request request = readArguments(argc, argv);
   if (request.action == Action::Refused) return request.status;
-  if (request.action == Action::Help) return printText(Help);
+  if (request.action == Action::Help)
+    return printText(Usage + std::string(HelpIntro) + HelpOptions + HelpKeys + HelpEnd);
   if (request.action == Action::Version) {
     return printText(std::string("weapon-editor ") + WEAPON_EDITOR_VERSION + "\n");
   }
   if (request.directory != nullptr && !enterGameDirectory(request.directory)) return 2;
   platform::TextConsole console;
   std::string error;
-  auto terminal = EditorHost::open(console, error);
+  auto terminal = openHost(console, request.hostOptions, error);
   if (!terminal) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

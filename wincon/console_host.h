@@ -6,18 +6,21 @@
 
 #include "platform/keyboard.h"
 #include "platform/text_console.h"
+#include "wincon/vt_frames.h"
 
 // The Windows console host: shows the text console in a console screen buffer of its own, the
-// changed rows written as cells, and reads the console's key records as PC key events. The
-// user's screen buffer and input modes come back on every way out. A window smaller than 80x25
-// shows a notice instead, while which only q (quit) and Ctrl+C (the break key) act.
+// changed rows written as cells (or, in VT mode, as the frame writer's bytes), and reads the
+// console's key records as PC key events. The user's screen buffer and input modes come back on
+// every way out. A window smaller than 80x25 shows a notice instead, while which only q (quit)
+// and Ctrl+C (the break key) act.
 namespace wincon {
 
 class ConsoleHost : public platform::Keyboard {
  public:
   // Takes over the console of standard input and output; nullptr and a message when there is
   // none.
-  static std::unique_ptr<ConsoleHost> open(platform::TextConsole& console, std::string& error);
+  static std::unique_ptr<ConsoleHost> open(platform::TextConsole& console, Drawing drawing,
+                                           std::string& error);
   ~ConsoleHost() override;
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
@@ -37,9 +40,11 @@ class ConsoleHost : public platform::Keyboard {
 
  private:
   explicit ConsoleHost(platform::TextConsole& console) : console_(console) {}
-  bool start(std::string& error);
+  bool start(Drawing drawing, std::string& error);
   void readInput(unsigned long timeoutMilliseconds);
   void followSize();
+  void presentCells();
+  void presentVt();
   void showSizeNotice();
   void takeKeysWhileTooSmall(const std::vector<platform::KeyEvent>& keys);
 
@@ -52,6 +57,9 @@ class ConsoleHost : public platform::Keyboard {
   int rows_ = platform::ScreenRows;
   int columns_ = platform::ScreenColumns;
   std::vector<platform::KeyEvent> keys_;
+  bool vt_ = false;
+  VtFrames vtFrames_;
+  std::wstring vtText_;
 };
 
 }  // namespace wincon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/held_change_gate_win32.h"
@@ -105,15 +106,39 @@ void writeRow(HANDLE output, const platform::Cell* cells, int row) {
   WriteConsoleOutputW(output, line, {platform::ScreenColumns, 1}, {0, 0}, &region);
 }
 
+// The cursor as the PC shows it in text mode: a visible underline.
+void showCursor(HANDLE output) {
+  CONSOLE_CURSOR_INFO shape{25, TRUE};
+  SetConsoleCursorInfo(output, &shape);
+}
+
+// Turns on VT processing in the program's screen buffer, with newline auto return off: the
+// frames take a line feed for a plain move down and a glyph in the last column as not wrapping
+// until the next. A console that refuses either keeps its modes, and the frames go as cells.
+bool enterVtMode(HANDLE output) {
+  constexpr DWORD Needed = ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
+  DWORD mode = 0;
+  if (!GetConsoleMode(output, &mode)) return false;
+  DWORD wanted = mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT | Needed;
+  DWORD taken = 0;
+  if (SetConsoleMode(output, wanted) && GetConsoleMode(output, &taken) &&
+      (taken & Needed) == Needed) {
+    return true;
+  }
+  SetConsoleMode(output, mode);
+  return false;
+}
+
 }  // namespace
 
-std::unique_ptr<ConsoleHost> ConsoleHost::open(platform::TextConsole& console, std::string& error) {
+std::unique_ptr<ConsoleHost> ConsoleHost::open(platform::TextConsole& console, Drawing drawing,
+                                               std::string& error) {
   std::unique_ptr<ConsoleHost> host(new ConsoleHost(console));
-  if (!host->start(error)) return nullptr;
+  if (!host->start(drawing, error)) return nullptr;
   return host;
 }
 
-bool ConsoleHost::start(std::string& error) {
+bool ConsoleHost::start(Drawing drawing, std::string& error) {
   saved.input = GetStdHandle(STD_INPUT_HANDLE);
   saved.userOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD outputMode = 0;
@@ -139,6 +164,10 @@ bool ConsoleHost::start(std::string& error) {
   SetConsoleMode(saved.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   SetConsoleActiveScreenBuffer(saved.programOutput);
   saved.armed = true;
+  // The modes belong to the program's screen buffer: the user's is never changed.
+  vt_ = wantsVt(drawing, std::getenv("WT_SESSION")) && enterVtMode(saved.programOutput);
+  // The frames place the cursor in VT mode; it is shown once.
+  if (vt_) showCursor(saved.programOutput);
   setTextModeSize(saved.programOutput);
   followSize();
   return true;
@@ -223,6 +252,7 @@ void ConsoleHost::followSize() {
   rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
   tooSmall_ = columns_ < platform::ScreenColumns || rows_ < platform::ScreenRows;
   shownKnown_ = false;
+  vtFrames_.forget();
   noticeShown_ = false;
 }
 
@@ -231,6 +261,14 @@ void ConsoleHost::present() {
     showSizeNotice();
     return;
   }
+  if (vt_) {
+    presentVt();
+  } else {
+    presentCells();
+  }
+}
+
+void ConsoleHost::presentCells() {
   for (int row = 0; row < platform::ScreenRows; ++row) {
     if (shownKnown_ && shown_.sameRow(console_, row)) continue;
     writeRow(saved.programOutput, console_.rowCells(row), row);
@@ -243,8 +281,24 @@ void ConsoleHost::present() {
   COORD place{static_cast<SHORT>(std::clamp(cursor.column, 0, platform::ScreenColumns - 1)),
               static_cast<SHORT>(std::clamp(cursor.row, 0, platform::ScreenRows - 1))};
   SetConsoleCursorPosition(saved.programOutput, place);
-  CONSOLE_CURSOR_INFO shape{25, TRUE};
-  SetConsoleCursorInfo(saved.programOutput, &shape);
+  showCursor(saved.programOutput);
+}
+
+// One write a frame, of its bytes as UTF-16, so that the console's code page plays no part; a
+// write that fails leaves the screen unknown, to be drawn whole next time.
+void ConsoleHost::presentVt() {
+  const std::string& bytes = vtFrames_.frameFor(console_);
+  if (bytes.empty()) return;
+  int size = static_cast<int>(bytes.size());
+  int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+  vtText_.resize(static_cast<std::size_t>(length));
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, vtText_.data(), length);
+  DWORD written = 0;
+  if (!WriteConsoleW(saved.programOutput, vtText_.data(), static_cast<DWORD>(length), &written,
+                     nullptr) ||
+      written != static_cast<DWORD>(length)) {
+    vtFrames_.forget();
+  }
 }
 
 void ConsoleHost::showSizeNotice() {

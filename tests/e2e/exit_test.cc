@@ -106,6 +106,12 @@ const std::vector<CommandLineCase>& commandLineCases() {
        "weapon-editor: one argument at most; also given 'b'"},
       {"Version", {"--version"}, 0, "weapon-editor 1.0\n", ""},
       {"UnknownOption", {"-x"}, 2, "", "weapon-editor: unknown argument '-x'\nusage: "},
+      // How the Windows console is drawn is no option of the terminal editor.
+      {"TheWindowsConsolesOptionIsUnknown",
+       {"--vt"},
+       2,
+       "",
+       "weapon-editor: unknown argument '--vt'\nusage: "},
       {"AWordNamesTheGameDirectory",
        {"OBPZ"},
        2,

@@ -27,3 +27,6 @@ tests/windows/table_side_by_side.sh "$linux_build/weapon-table" "$windows_build/
 echo "== weapon-editor.exe beside weapon-editor"
 tests/windows/editor_side_by_side.sh "$linux_build" "$windows_build/weapon-editor.exe" \
   "$windows_build/side-by-side/editor"
+
+echo "== weapon-editor.exe's command line"
+tests/windows/editor_command_line.sh "$windows_build/weapon-editor.exe"
