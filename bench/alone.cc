@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/flood.h"
 #include "bench/game.h"
 #include "bench/walks.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int Steps = 20;
 constexpr int PlaceEdits = 50;
+static_assert(PlaceEdits % 2 == 0);
+constexpr const char* EnvProgram = "/usr/bin/env";
 
 // Takes the steps one after the other, each once the one before has shown its frame.
 bool walk(e2e::PtyTerminal& terminal, Step (*step)(e2e::PtyTerminal&, int), int count) {
@@ -66,27 +69,46 @@ class TemporaryBase {
   std::optional<std::string> old_;
 };
 
-// The editor alone on 7 KB files in a game directory under `base`: edits from rest, the value
-// and Enter to the redrawn weapon screen.
-std::optional<FrameSummary> editTimes(const std::string& editor, const std::string& base) {
+// The editor with its journal folder (XDG_STATE_HOME) in `journals`, set by env in front of it:
+// the harness gives every program the run's own folder, and a program reads a variable given
+// twice from its first place, which env replaces.
+e2e::SessionOptions withJournalsIn(const std::string& editor, const e2e::TempDirectory& journals) {
+  return programOptions(EnvProgram, {"XDG_STATE_HOME=" + journals.path().string(), editor});
+}
+
+// The editor alone on 7 KB files with its game directory and its journal folder under `base`:
+// edits from rest (the value and Enter to the redrawn weapon screen, and the CPU of g and the
+// value together), then edits back to back.
+std::optional<EditorFigures> editPlace(const std::string& editor, const std::string& base) {
   if (base.empty()) return std::nullopt;
   TemporaryBase place(base);
-  e2e::PtyTerminal terminal(programOptions(editor));
-  if (!startOnWeaponScreen(terminal, NationSize::Small)) return std::nullopt;
+  e2e::TempDirectory journals;
+  e2e::PtyTerminal terminal(withJournalsIn(editor, journals));
+  if (journals.path().empty() || !startOnWeaponScreen(terminal, NationSize::Small)) {
+    return std::nullopt;
+  }
   std::vector<Frame> frames;
   for (int index = 0; index < 2 * PlaceEdits; ++index) {
     std::optional<Frame> frame = frameOf(terminal, walks::edit(terminal, index));
     if (!frame) return std::nullopt;
-    if (index % 2 == 1) frames.push_back(*frame);
+    frames.push_back(*frame);
   }
-  return summarize(frames);
+  EditorFigures figures;
+  figures.edit = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 1; });
+  figures.editCpu = trimmedCpu(frames, 2);
+  // PlaceEdits is even, so the first value differs from the last one of the edits before.
+  std::optional<double> burst =
+      burstCpu(terminal, 2 * PlaceEdits, [&terminal](int i) { return walks::edit(terminal, i); });
+  if (!burst) return std::nullopt;
+  figures.burstEditCpu = *burst * 2;
+  return figures;
 }
 
 }  // namespace
 
 bool measureAlone(const std::string& editor, const std::string& hexedit, const std::string& echo,
                   const Places& places, AllFigures& figures) {
-  std::fprintf(stderr, "editor_bench: memory and edit times, each program alone\n");
+  std::fprintf(stderr, "editor_bench: memory, edits on disk and on tmpfs, each program alone\n");
   for (std::size_t index = 0; index < AllSizes.size(); ++index) {
     if (!editorMemory(editor, AllSizes[index], figures.editors[index].memory)) return false;
   }
@@ -97,11 +119,12 @@ bool measureAlone(const std::string& editor, const std::string& hexedit, const s
                                      figures.hexedit->memory)) {
     return false;
   }
-  figures.editPlaces.disk = editTimes(editor, places.disk);
-  figures.editPlaces.tmpfs = editTimes(editor, places.tmpfs);
+  figures.editPlaces.disk = editPlace(editor, places.disk);
+  figures.editPlaces.tmpfs = editPlace(editor, places.tmpfs);
+  figures.flood = measureFlood(editor);
   figures.loads.alone = loadAverage();
   return (places.disk.empty() || figures.editPlaces.disk) &&
-         (places.tmpfs.empty() || figures.editPlaces.tmpfs);
+         (places.tmpfs.empty() || figures.editPlaces.tmpfs) && figures.flood;
 }
 
 }  // namespace bench

@@ -1,11 +1,12 @@
 // Benchmarks of the built editor on a pseudo-terminal of 80x25, read back through libvterm, on
 // numbered nation files of 7 KB and of 100 MB and on the demo game, beside Debian's hexedit on a
-// file of 7 KB and beside the floor, a raw-mode echo of each key. Prints the figures as plain
-// text with the goals.
+// file of 7 KB and beside the floor, a raw-mode echo of each key; then the editor alone: its
+// edit with the game directory and the journal folder on a disk and on tmpfs, and a flood of
+// input. Prints the figures as plain text with the goals.
 //
 // usage: editor_bench WEAPON_EDITOR RAW_ECHO WEAPON_TABLE DISK_DIR TMPFS_DIR
-// (the game directories of the edit times are made in DISK_DIR and TMPFS_DIR; an empty one is
-// left out)
+// (the game directories and journal folders of the edits alone are made in DISK_DIR and
+// TMPFS_DIR; an empty one is left out)
 
 #include <cstdio>
 #include <string>

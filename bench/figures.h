@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/flood.h"
 #include "bench/idle_runs.h"
 #include "bench/measure.h"
 
@@ -49,7 +50,7 @@ struct Loads {
   double startup = -1;
   double steps = -1;  // n steps, list pages, edits and redraws side by side
   double bursts = -1;
-  double alone = -1;  // memory and edit times, each program alone
+  double alone = -1;  // memory, the edits on each place and the flood, each program alone
 };
 
 // System calls per key of the editor (strace -f -c, a run of 2N keys less one of N): by name.
@@ -60,11 +61,13 @@ struct SyscallFigures {
   SyscallCounts edit;  // g, the value and Enter
 };
 
-// The value and Enter of an edit, to the redrawn weapon screen, each editor alone with its game
-// directory on a disk or on tmpfs; empty where that place was not given.
+// The edit of each editor alone on 7 KB files with its game directory and its journal folder on
+// a disk or on tmpfs: the value and Enter to the redrawn weapon screen (edit), the CPU of g and
+// the value from rest (editCpu) and back to back (burstEditCpu); empty where that place was not
+// given.
 struct EditPlaces {
-  std::optional<FrameSummary> disk;
-  std::optional<FrameSummary> tmpfs;
+  std::optional<EditorFigures> disk;
+  std::optional<EditorFigures> tmpfs;
 };
 
 // By NationSize: the numbered 7 KB files, the numbered 100 MB files, the demo game.
@@ -77,6 +80,7 @@ struct AllFigures {
   std::optional<double> hexeditInstructions;              // per Down
   std::array<std::optional<SyscallFigures>, 3> syscalls;  // nothing without strace
   EditPlaces editPlaces;
+  std::optional<FloodFigures> flood;
   Loads loads;
 };
 

@@ -178,14 +178,29 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
+double trimmedCpu(const std::vector<Frame>& frames, std::size_t group) {
+  std::vector<double> sums;
+  for (std::size_t from = 0; from + group <= frames.size(); from += group) {
+    long long nanoseconds = 0;
+    for (std::size_t index = from; index < from + group; ++index) {
+      nanoseconds += frames[index].cpuNanoseconds;
+    }
+    sums.push_back(static_cast<double>(nanoseconds) / 1000.0);
+  }
+  if (sums.empty()) return 0;
+  std::sort(sums.begin(), sums.end());
+  std::size_t cut = sums.size() / 10;
+  auto first = sums.begin() + static_cast<std::ptrdiff_t>(cut);
+  auto last = sums.end() - static_cast<std::ptrdiff_t>(cut);
+  return std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
+}
+
 FrameSummary summarize(const std::vector<Frame>& frames) {
   std::vector<double> times;
   std::vector<double> bytes;
-  double cpu = 0;
   for (const Frame& frame : frames) {
     times.push_back(frame.milliseconds);
     bytes.push_back(static_cast<double>(frame.bytes));
-    cpu += static_cast<double>(frame.cpuNanoseconds) / 1000.0;
   }
   FrameSummary summary;
   summary.count = frames.size();
@@ -193,7 +208,7 @@ FrameSummary summarize(const std::vector<Frame>& frames) {
   summary.medianMilliseconds = median(times);
   summary.medianBytes = median(bytes);
   summary.maxBytes = *std::max_element(bytes.begin(), bytes.end());
-  summary.meanCpuMicroseconds = cpu / static_cast<double>(frames.size());
+  summary.cpuMicroseconds = trimmedCpu(frames);
   return summary;
 }
 

@@ -86,13 +86,20 @@ std::optional<Frame> firstFrame(e2e::PtyTerminal& terminal, const std::function<
 std::optional<double> burstCpu(e2e::PtyTerminal& terminal, int count,
                                const std::function<Step(int)>& step);
 
-// The median latency, median and largest bytes, and mean processor time of frames.
+// The processor time of frames taken `group` at a time (one piece of work that spans several
+// frames, as an edit's g and its value), in microseconds a group: the mean of the groups' sums
+// with the tenth of them that cost most and the tenth that cost least left out, so that a step
+// that a page fault, an interrupt or a move to another processor fell on does not count. 0 for
+// no frames.
+double trimmedCpu(const std::vector<Frame>& frames, std::size_t group = 1);
+
+// The median latency, median and largest bytes, and processor time (trimmedCpu) of frames.
 struct FrameSummary {
   std::size_t count = 0;
   double medianMilliseconds = 0;
   double medianBytes = 0;
   double maxBytes = 0;
-  double meanCpuMicroseconds = 0;
+  double cpuMicroseconds = 0;
 };
 
 FrameSummary summarize(const std::vector<Frame>& frames);

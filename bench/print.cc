@@ -43,14 +43,28 @@ std::string frameBytes(const FrameSummary& frames) {
   return count(frames.medianBytes) + " / " + count(frames.maxBytes);
 }
 
-// The editor's cells of one measure, by NationSize.
+// The editor's cells of one measure: by NationSize, or by place of the game directory.
 using Cells = std::array<std::string, AllSizes.size()>;
+// The editor's figures of each column; null leaves a column empty.
+using Columns = std::array<const EditorFigures*, AllSizes.size()>;
+using Cell = std::function<std::string(const EditorFigures&)>;
 
-Cells editorCells(const AllFigures& f,
-                  const std::function<std::string(const EditorFigures&)>& cell) {
+Cells cellsOf(const Columns& columns, const Cell& cell) {
   Cells cells;
-  for (std::size_t index = 0; index < cells.size(); ++index) cells[index] = cell(f.editors[index]);
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    if (columns[index] != nullptr) cells[index] = cell(*columns[index]);
+  }
   return cells;
+}
+
+Columns bySize(const AllFigures& f) {
+  Columns columns{};
+  for (std::size_t index = 0; index < columns.size(); ++index) columns[index] = &f.editors[index];
+  return columns;
+}
+
+Cells editorCells(const AllFigures& f, const Cell& cell) {
+  return cellsOf(bySize(f), cell);
 }
 
 // The goal of a ratio with the load average of the part of the run that gave it.
@@ -66,10 +80,11 @@ void line(const char* measure, const Cells& editors, const std::string& hexedit 
               editors[1].c_str(), editors[2].c_str(), hexedit.c_str(), floor.c_str(), goal.c_str());
 }
 
-// A group of measures, with the heads of the columns.
-void heading(const char* title) {
-  std::printf("\n%-46s %11s %11s %11s %11s %11s   %s\n", title, "7 KB files", "100 MB", "demo game",
-              "hexedit", "floor", "goal");
+// A group of measures, with the heads of the columns: the editor's three (by default the games)
+// and hexedit's, the floor's and the goal's.
+void heading(const char* title, const Cells& editors = {"7 KB files", "100 MB", "demo game"}) {
+  std::printf("\n%-46s %11s %11s %11s %11s %11s   %s\n", title, editors[0].c_str(),
+              editors[1].c_str(), editors[2].c_str(), "hexedit", "floor", "goal");
 }
 
 const PeerFigures NoPeer{};
@@ -79,28 +94,31 @@ const PeerFigures& hexeditOf(const AllFigures& f) {
 }
 
 // The CPU of a kind of step back to back and from rest, beside hexedit's: raw, above the floor's
-// cost of the keys it takes (`keys` writes to the terminal), and as a share of hexedit's.
+// cost of the keys it takes (`keys` writes to the terminal), and as a share of hexedit's, each
+// share with the load of the part of the run that gave the editor's figure.
 struct StepCpu {
   double EditorFigures::*burst;
   std::function<double(const EditorFigures&)> rest;
   double burstHexedit, restHexedit;
   int keys;
+  double burstLoad, restLoad;
 };
 
-void cpuLines(const AllFigures& f, const StepCpu& c, const char* goalBurst, const char* goalRest) {
+void cpuLines(const AllFigures& f, const Columns& columns, const StepCpu& c, const char* goalBurst,
+              const char* goalRest) {
   double burstFloor = f.floor.burstRowCpu * c.keys;
-  double restFloor = f.floor.rowStep.meanCpuMicroseconds * c.keys;
-  double restHexedit = c.restHexedit - f.floor.rowStep.meanCpuMicroseconds;
+  double restFloor = f.floor.rowStep.cpuMicroseconds * c.keys;
+  double restHexedit = c.restHexedit - f.floor.rowStep.cpuMicroseconds;
   auto burst = [&](auto cell) {
-    return editorCells(f, [&](const EditorFigures& e) { return cell(e.*c.burst); });
+    return cellsOf(columns, [&](const EditorFigures& e) { return cell(e.*c.burst); });
   };
   auto rest = [&](auto cell) {
-    return editorCells(f, [&](const EditorFigures& e) { return cell(c.rest(e)); });
+    return cellsOf(columns, [&](const EditorFigures& e) { return cell(c.rest(e)); });
   };
   line("CPU back to back, us", burst([](double v) { return number(v); }), number(c.burstHexedit),
        number(burstFloor));
   line("  share of hexedit's", burst([&](double v) { return ratio(v, c.burstHexedit); }), "", "",
-       withLoad(goalBurst, f.loads.bursts));
+       withLoad(goalBurst, c.burstLoad));
   line("  above the floor, us", burst([&](double v) { return number(v - burstFloor); }),
        number(c.burstHexedit - f.floor.burstRowCpu));
   line("CPU from rest, us", rest([](double v) { return number(v); }), number(c.restHexedit),
@@ -109,21 +127,33 @@ void cpuLines(const AllFigures& f, const StepCpu& c, const char* goalBurst, cons
        number(restHexedit));
   line("  above the floor, share of hexedit's",
        rest([&](double v) { return ratio(v - restFloor, restHexedit); }), "", "",
-       withLoad(goalRest, f.loads.steps));
+       withLoad(goalRest, c.restLoad));
 }
 
 std::string milliseconds(const FrameSummary& frames) {
   return number(frames.medianMilliseconds, 3);
 }
 
+// An edit's CPU (g, the value and Enter: two keys) beside hexedit's PgDn and PgUp.
+StepCpu editCpu(const AllFigures& f, double burstLoad, double restLoad) {
+  const PeerFigures& h = hexeditOf(f);
+  return {&EditorFigures::burstEditCpu,
+          [](const EditorFigures& e) { return e.editCpu; },
+          h.burstPageCpu,
+          h.pageStep.cpuMicroseconds,
+          2,
+          burstLoad,
+          restLoad};
+}
+
 void printNextStep(const AllFigures& f) {
   const PeerFigures& h = hexeditOf(f);
   heading("n step (hexedit: Down and Up)");
-  cpuLines(f,
-           {&EditorFigures::burstNextCpu,
-            [](const EditorFigures& e) { return e.next.meanCpuMicroseconds; }, h.burstRowCpu,
-            h.rowStep.meanCpuMicroseconds, 1},
-           "at most 0.2x hexedit's", "at most 0.2x hexedit's");
+  cpuLines(
+      f, bySize(f),
+      {&EditorFigures::burstNextCpu, [](const EditorFigures& e) { return e.next.cpuMicroseconds; },
+       h.burstRowCpu, h.rowStep.cpuMicroseconds, 1, f.loads.bursts, f.loads.steps},
+      "at most 0.2x hexedit's", "at most 0.2x hexedit's");
   double floor = f.floor.rowStep.medianMilliseconds;
   line("key to last byte, ms (median)",
        editorCells(f, [](const EditorFigures& e) { return milliseconds(e.next); }),
@@ -149,9 +179,9 @@ void printNextStep(const AllFigures& f) {
 void printListAndEdit(const AllFigures& f) {
   const PeerFigures& h = hexeditOf(f);
   heading("list page (hexedit: PgDn and PgUp)");
-  cpuLines(f,
+  cpuLines(f, bySize(f),
            {&EditorFigures::burstListPageCpu, [](const EditorFigures& e) { return e.listPageCpu; },
-            h.burstPageCpu, h.pageStep.meanCpuMicroseconds, 1},
+            h.burstPageCpu, h.pageStep.cpuMicroseconds, 1, f.loads.bursts, f.loads.steps},
            "at most 0.5x hexedit's", "at most 0.5x hexedit's");
   line("page turn, key to last byte, ms",
        editorCells(f, [](const EditorFigures& e) { return milliseconds(e.listTurn); }),
@@ -160,25 +190,55 @@ void printListAndEdit(const AllFigures& f) {
        editorCells(f, [](const EditorFigures& e) { return frameBytes(e.listTurn); }),
        frameBytes(h.pageStep));
   heading("edit: g, value, Enter (hexedit: PgDn, PgUp)");
-  cpuLines(f,
-           {&EditorFigures::burstEditCpu, [](const EditorFigures& e) { return e.editCpu; },
-            h.burstPageCpu, h.pageStep.meanCpuMicroseconds, 2},
-           "at most 0.5x hexedit's", "at most 0.5x hexedit's");
+  cpuLines(f, bySize(f), editCpu(f, f.loads.bursts, f.loads.steps), "at most 0.5x hexedit's",
+           "at most 0.5x hexedit's");
   line("Enter to the weapon screen, ms",
        editorCells(f, [](const EditorFigures& e) { return milliseconds(e.edit); }));
   line("g, to its prompt: bytes",
        editorCells(f, [](const EditorFigures& e) { return frameBytes(e.editPrompt); }));
   line("value and Enter, to the weapon: bytes",
        editorCells(f, [](const EditorFigures& e) { return frameBytes(e.edit); }));
-  auto place = [](const std::optional<FrameSummary>& frames) {
-    return Cells{frames ? milliseconds(*frames) + " / " + number(frames->maxBytes, 0) : "-", "",
-                 ""};
+}
+
+// The edit of each editor alone on 7 KB files, its game directory and journal folder on a disk
+// and on tmpfs, and the part of the disk's CPU that the tmpfs run does not spend: the syncs'.
+void printEditPlaces(const AllFigures& f) {
+  const EditPlaces& places = f.editPlaces;
+  if (!places.disk && !places.tmpfs) return;
+  Columns columns{places.disk ? &*places.disk : nullptr, places.tmpfs ? &*places.tmpfs : nullptr,
+                  nullptr};
+  heading("edit alone on 7 KB files, with its journal", {"on disk", "on tmpfs", ""});
+  cpuLines(f, columns, editCpu(f, f.loads.alone, f.loads.alone), "at most 0.5x hexedit's",
+           "at most 0.5x hexedit's");
+  line("value and Enter to the weapon, ms (median)",
+       cellsOf(columns, [](const EditorFigures& e) { return milliseconds(e.edit); }), "", "",
+       "under 20 ms on disk, under 2 ms on tmpfs");
+  line("value and Enter to the weapon, bytes",
+       cellsOf(columns, [](const EditorFigures& e) { return frameBytes(e.edit); }));
+  if (!places.disk || !places.tmpfs) return;
+  auto syncs = [&](double EditorFigures::*cpu) {
+    double disk = (*places.disk).*cpu;
+    return disk > 0 ? number(100 * (disk - (*places.tmpfs).*cpu) / disk, 0) + "%" : "";
   };
-  std::printf(
-      "  value and Enter to the weapon, each editor alone on 7 KB files: ms (median) / "
-      "bytes\n");
-  line("  game directory on disk", place(f.editPlaces.disk), "", "", "under 20 ms");
-  line("  game directory on tmpfs", place(f.editPlaces.tmpfs), "", "", "under 2 ms");
+  const char* how = "CPU on disk less on tmpfs, of on disk";
+  line("the syncs' share of the CPU back to back", {syncs(&EditorFigures::burstEditCpu), "", ""},
+       "", "", how);
+  line("the syncs' share of the CPU from rest", {syncs(&EditorFigures::editCpu), "", ""}, "", "",
+       how);
+}
+
+// The flood: the editor's peak memory before and after it, how fast it took it, and how soon
+// the key after it acted.
+void printFlood(const AllFigures& f) {
+  if (!f.flood) return;
+  const FloodFigures& flood = *f.flood;
+  std::printf("\na flood of %lld MB pasted on the weapon screen, the editor alone on 7 KB files\n",
+              FloodBytes >> 20);
+  line("peak resident memory, KiB (VmHWM)", {kilobytes(flood.peakKilobytes), "", ""}, "", "",
+       "bounded: " + kilobytes(flood.restKilobytes) + " before the flood");
+  line("taken at, MB/s", {number(flood.megabytesPerSecond), "", ""});
+  line("last byte to weapon 2 shown (n), ms", {number(flood.nMilliseconds, 3), "", ""});
+  line("last byte to the editor's exit (q), ms", {number(flood.qMilliseconds, 3), "", ""});
 }
 
 // "read 1, pread64 1, write 1": the calls of every name made at least once in ten keys.
@@ -289,6 +349,8 @@ void printStartupAndMemory(const AllFigures& f) {
 void printFigures(const AllFigures& figures) {
   printNextStep(figures);
   printListAndEdit(figures);
+  printEditPlaces(figures);
+  printFlood(figures);
   printFrames(figures);
   printSyscalls(figures);
   printWaits(figures);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <numeric>
 
 #include "bench/game.h"
 #include "bench/startups.h"
@@ -13,7 +12,7 @@ namespace bench {
 
 namespace {
 
-constexpr int NextRounds = LastWeapon;  // round the table, back to weapon 1
+constexpr int NextRounds = 2 * LastWeapon;  // twice round the table, back to weapon 1
 constexpr int ListRounds = 15 * walks::ListCycle;
 constexpr int EditRounds = 100;
 constexpr int RedrawRounds = 10;
@@ -66,12 +65,6 @@ bool runPhase(Sessions& sessions, StepOf editor, StepOf hexedit, StepOf floor, i
   return interleave(all, rounds);
 }
 
-long long cpuOf(const std::vector<Frame>& frames) {
-  return std::accumulate(frames.begin(), frames.end(), 0LL, [](long long sum, const Frame& frame) {
-    return sum + frame.cpuNanoseconds;
-  });
-}
-
 bool open(Sessions& sessions, const std::string& editor, const std::string& hexedit,
           const std::string& echo) {
   for (std::size_t index = 0; index < AllSizes.size(); ++index) {
@@ -92,8 +85,7 @@ void takeList(const std::vector<Frame>& frames, EditorFigures& e) {
       frames, [&](std::size_t i) { return stop(i) > 0 && stop(i) < walks::ListCycle - 1; });
   e.listReturn =
       summarizeWhere(frames, [&](std::size_t i) { return stop(i) == walks::ListCycle - 1; });
-  double pages = static_cast<double>(frames.size()) * PagesPerListCycle / walks::ListCycle;
-  e.listPageCpu = static_cast<double>(cpuOf(frames)) / 1000.0 / pages;
+  e.listPageCpu = trimmedCpu(frames, walks::ListCycle) / PagesPerListCycle;
 }
 
 // Takes hexedit's steps from step `from` on to the end of their cycle, back to the first byte,
@@ -136,7 +128,7 @@ bool list(Sessions& sessions, AllFigures& f) {
 void takeEdit(const std::vector<Frame>& frames, EditorFigures& e) {
   e.editPrompt = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 0; });
   e.edit = summarizeWhere(frames, [](std::size_t i) { return i % 2 == 1; });
-  e.editCpu = static_cast<double>(cpuOf(frames)) / 1000.0 / (frames.size() / 2.0);
+  e.editCpu = trimmedCpu(frames, 2);
 }
 
 Step editorResize(e2e::PtyTerminal& terminal, int i) {

@@ -3,7 +3,9 @@
 # every file grown to 100 MB (a hole after the table): dump, diff, and an import of 2,940
 # changes, a patch of every field of every weapon made from the tool's own dump. Before each
 # timed import the original table is imported back (not timed), so every run changes all
-# 2,940 fields. Prints the mean of each command on both sizes and their ratio, with the game on a
+# 2,940 fields. The change journals are kept beside each game, in a folder of this run
+# (XDG_STATE_HOME), emptied before each timed import, so every import finds the same journal of
+# one change and nothing is left in the user's home. Prints the mean of each command on both sizes and their ratio, with the game on a
 # disk (under DISK_DIR) and on tmpfs (under TMPFS_DIR, left out when empty), and the system calls
 # of one import that write or sync the files (strace -f -c).
 # usage: bench/table_times.sh PATH_TO_WEAPON_TABLE DISK_DIR [TMPFS_DIR]
@@ -30,6 +32,8 @@ change_everything='map(with_entries(
     else .[0:14] + (if .[14:15] == "x" then "y" else "x" end) end)
   else .value |= ((. + 1) % 256) end))'
 
+# The patch's own game, and its journal, in the work folder.
+export XDG_STATE_HOME=$work/state
 "$tool" demo "$work/game" >/dev/null
 "$tool" dump --format json "$work/game" >"$work/table.json"
 jq -c "$change_everything" "$work/table.json" >"$work/patch.json"
@@ -39,28 +43,41 @@ if [[ $changes -ne 2940 ]]; then
   exit 1
 fi
 for place in "${places[@]}"; do
+  mkdir "$place/state"
   "$tool" demo "$place/7KB" >/dev/null
   cp -r "$place/7KB" "$place/100MB"
   for file in "$place"/100MB/*; do truncate -s 100M "$file"; done
 done
 
+# Before each timed import: the journals of the place removed, the original table imported back.
+cat >"$work/prepare" <<'END'
+#!/usr/bin/env bash
+set -eu
+rm -rf "$XDG_STATE_HOME/weapon-editor"
+"$1" import "$2" "$3" >/dev/null
+END
+chmod +x "$work/prepare"
+
 # Each command on one game directory into DIR.csv (seconds); hyperfine's notes on outliers are
-# shown only if it fails.
+# shown only if it fails. The journals go to the place's own folder.
 time_game() {
   local dir=$1
-  hyperfine -N --style none --warmup 3 --min-runs 30 --export-csv "$dir.csv" \
+  XDG_STATE_HOME=$(dirname "$dir")/state \
+    hyperfine -N --style none --warmup 3 --min-runs 30 --export-csv "$dir.csv" \
     --command-name dump "$tool dump $dir" \
     --command-name diff "$tool diff $dir" \
     --command-name import \
-    --prepare "$tool import $work/table.json $dir" "$tool import $work/patch.json $dir" \
+    --prepare "$work/prepare $tool $work/table.json $dir" "$tool import $work/patch.json $dir" \
     >/dev/null 2>"$work/notes" || { cat "$work/notes" >&2; exit 1; }
 }
 
 # The calls of one import of the 2,940 changes that write or sync the files, as "name count".
 import_calls() {
-  local dir=$1
-  "$tool" import "$work/table.json" "$dir" >/dev/null
-  strace -f -qq -c -o "$work/calls" "$tool" import "$work/patch.json" "$dir" >/dev/null
+  local dir=$1 state
+  state=$(dirname "$dir")/state
+  XDG_STATE_HOME=$state "$work/prepare" "$tool" "$work/table.json" "$dir"
+  XDG_STATE_HOME=$state strace -f -qq -c -o "$work/calls" "$tool" import "$work/patch.json" "$dir" \
+    >/dev/null
   awk '$NF ~ /^(pwrite64|pwritev2?|write|fsync|fdatasync|sync_file_range)$/ {
     printf "%s%s %s", sep, $NF, $4; sep = ", " }' "$work/calls"
 }

@@ -18,6 +18,9 @@ namespace {
 constexpr const char* Valgrind = "/usr/bin/valgrind";
 constexpr const char* Strace = "/usr/bin/strace";
 constexpr const char* ToolOutput = "tool.out";
+// Valgrind's own messages, kept off the screen: this valgrind does not know every system call the
+// programs make (openat2, which then fails with ENOSYS), and says so on standard error.
+constexpr const char* ToolLog = "--log-file=tool.log";
 constexpr int CallgrindSteps = LastWeapon;  // and twice as many
 constexpr int HexeditRows = 200;            // twice as many lie within the file
 constexpr int StraceEdits = 20;
@@ -38,8 +41,8 @@ e2e::SessionOptions underTool(const char* tool, std::vector<std::string> words,
 e2e::SessionOptions underCallgrind(const std::string& program,
                                    const std::vector<std::string>& arguments) {
   return underTool(Valgrind,
-                   {"--tool=callgrind", std::string("--callgrind-out-file=") + ToolOutput}, program,
-                   arguments);
+                   {"--tool=callgrind", ToolLog, std::string("--callgrind-out-file=") + ToolOutput},
+                   program, arguments);
 }
 
 e2e::SessionOptions underStrace(const std::string& program) {

@@ -75,6 +75,9 @@ class PtyTerminal {
   // Opens the pseudo-terminal in cooked mode and starts the program in it; false on failure.
   bool start();
   pid_t pid() const { return pid_; }
+  // The master side of the pseudo-terminal, non-blocking, for a writer of its own (a flood of
+  // input) that waits on it with poll; -1 before start().
+  int masterDescriptor() const { return master_; }
 
   // Types bytes on the keyboard; false if they could not all be written within the time-out.
   bool send(std::string_view bytes, Milliseconds timeout = DefaultTimeout);
