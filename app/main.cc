@@ -12,6 +12,7 @@
 #include "platform/plain_text.h"
 #include "platform/standard_descriptors.h"
 #include "platform/text_console.h"
+#include "platform/uncaught_exception.h"
 
 // The host the editor runs in: the Windows console, or a terminal.
 #ifdef _WIN32
@@ -120,6 +121,17 @@ Request readArguments(int argc, char** argv) {
 }
 
 }  // namespace
+
+#ifdef __GLIBCXX__
+// The handler libstdc++ calls for an exception that nothing catches. Its own one names the
+// exception's type through the C++ name demangler, whose 50 KiB of code and relocated tables
+// every start of the editor would map; this one, defined here, takes its place in the link.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  platform::endOnUncaughtException("weapon-editor");
+}
+}  // namespace __gnu_cxx
+#endif
 
 int main(int argc, char** argv) {
   platform::openMissingStandardDescriptors();
