@@ -10,12 +10,18 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void endTheTest() { endOnUncaughtException("the-test"); }
+[[noreturn]] void endTheTest() {
+  endOnUncaughtException("the-test");
+}
+
+[[noreturn]] void throwOne(bool standard) {
+  if (standard) throw std::runtime_error("the table ran out");
+  throw 42;
+}
 
 // An exception that leaves a function that may throw none ends the program through the handler.
 void throwThroughNoexcept(bool standard) noexcept {
-  if (standard) throw std::runtime_error("the table ran out");
-  throw 42;
+  throwOne(standard);
 }
 
 struct UncaughtCase {
