@@ -20,6 +20,7 @@
 using EditorHost = wincon::ConsoleHost;
 #else
 #include "host/terminal.h"
+#include "host/terminal_guard.h"
 using EditorHost = host::Terminal;
 #endif
 
@@ -125,9 +126,14 @@ Request readArguments(int argc, char** argv) {
 #ifdef __GLIBCXX__
 // The handler libstdc++ calls for an exception that nothing catches. Its own one names the
 // exception's type through the C++ name demangler, whose 50 KiB of code and relocated tables
-// every start of the editor would map; this one, defined here, takes its place in the link.
+// every start of the editor would map; this one, defined here, takes its place in the link. The
+// terminal is restored first, so that the message is left on the user's screen, not on the
+// editor's, which the restore clears.
 namespace __gnu_cxx {
 void __verbose_terminate_handler() {
+#ifndef _WIN32
+  host::terminal_guard::restoreNow();
+#endif
   platform::endOnUncaughtException("weapon-editor");
 }
 }  // namespace __gnu_cxx
