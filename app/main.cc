@@ -13,6 +13,7 @@
 #include "platform/plain_text.h"
 #include "platform/standard_descriptors.h"
 #include "platform/text_console.h"
+#include "platform/uncaught_exception.h"
 
 // The host the editor runs in: the Windows console, or a terminal. The Windows console host has
 // options of its own: how frames are drawn.
@@ -21,6 +22,7 @@
 using EditorHost = wincon::ConsoleHost;
 #else
 #include "host/terminal.h"
+#include "host/terminal_guard.h"
 using EditorHost = host::Terminal;
 #endif
 
@@ -178,6 +180,22 @@ Request readArguments(int argc, char** argv) {
 }
 
 }  // namespace
+
+#ifdef __GLIBCXX__
+// The handler libstdc++ calls for an exception that nothing catches. Its own one names the
+// exception's type through the C++ name demangler, whose 50 KiB of code and relocated tables
+// every start of the editor would map; this one, defined here, takes its place in the link. The
+// terminal is restored first, so that the message is left on the user's screen, not on the
+// editor's, which the restore clears.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+#ifndef _WIN32
+  host::terminal_guard::restoreNow();
+#endif
+  platform::endOnUncaughtException("weapon-editor");
+}
+}  // namespace __gnu_cxx
+#endif
 
 int main(int argc, char** argv) {
   platform::openMissingStandardDescriptors();

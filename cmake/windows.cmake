@@ -8,7 +8,7 @@ set(POSIX_ONLY_SOURCES "/platform/(nation_file_posix|held_signals|standard_descr
 # And the tests of what only the POSIX build has, or that use POSIX calls themselves (signals,
 # FIFOs, sockets, resource limits, flock, wcwidth, mallinfo2).
 set(POSIX_ONLY_TESTS "/platform/(nation_file|held_signals|standard_descriptors|input_locale|\
-key_decoder_strings|cp437)_test\\.cc$|/(check/file_check|app/edit_propagation|app/weapon_screen|\
+key_decoder_strings|cp437|uncaught_exception)_test\\.cc$|/(check/file_check|app/edit_propagation|app/weapon_screen|\
 app/soak|data/edit_writer|table/held_files|table/weapon_table)_test\\.cc$")
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)

@@ -47,7 +47,14 @@ EndingSignals findEndingSignals() {
 // actions that were in place before the crash filter, to which it hands everything else.
 std::atomic<int> holdDepth{0};
 std::atomic<unsigned long long> heldCrashes{0};
-std::array<struct sigaction, 65> chainedActions{};
+// One action per crash signal, in the order of CrashSignals: the whole range of signal numbers
+// would be ten kilobytes of memory for seven entries.
+std::array<struct sigaction, CrashSignals.size()> chainedActions{};
+
+struct sigaction& chainedActionOf(int signalNumber) {
+  auto at = std::find(CrashSignals.begin(), CrashSignals.end(), signalNumber);
+  return chainedActions[static_cast<std::size_t>(at - CrashSignals.begin())];
+}
 
 unsigned long long bitOf(int signalNumber) {
   return 1ULL << static_cast<unsigned>(signalNumber);
@@ -61,7 +68,7 @@ void filterCrash(int signalNumber, siginfo_t* info, void* context) {
     heldCrashes.fetch_or(bitOf(signalNumber));
     return;
   }
-  const struct sigaction& next = chainedActions[static_cast<std::size_t>(signalNumber)];
+  const struct sigaction& next = chainedActionOf(signalNumber);
   if (next.sa_flags & SA_SIGINFO) return next.sa_sigaction(signalNumber, info, context);
   if (next.sa_handler == SIG_IGN && sentFromOutside) return;
   if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN)
@@ -83,7 +90,7 @@ void installCrashFilter() {
   filter.sa_flags = SA_SIGINFO | SA_ONSTACK;
   filter.sa_mask = endingSignals().allSet;
   for (int signalNumber : endingSignals().crash) {
-    sigaction(signalNumber, &filter, &chainedActions[static_cast<std::size_t>(signalNumber)]);
+    sigaction(signalNumber, &filter, &chainedActionOf(signalNumber));
   }
 }
 
