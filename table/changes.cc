@@ -8,11 +8,13 @@ std::optional<FieldChange> changeTo(const NationTables& tables, int weapon, int 
                                     const FieldValue& value) {
   std::vector<FileValue> values = fileValues(tables, weapon, field);
   FieldChange change{weapon, field, value, {}, false};
+  bool alike = allAlike(values);
   change.before.reserve(values.size());
-  std::copy_if(values.begin(), values.end(), std::back_inserter(change.before),
-               [&](const FileValue& each) { return each.value != value; });
+  for (FileValue& each : values) {
+    if (each.value != value) change.before.push_back(std::move(each));
+  }
   if (change.before.empty()) return std::nullopt;
-  change.everyFileAlike = change.before.size() == values.size() && allAlike(values);
+  change.everyFileAlike = change.before.size() == values.size() && alike;
   return change;
 }
 
