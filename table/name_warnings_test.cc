@@ -11,6 +11,14 @@ struct NameCase {
   bool warned;
 };
 
+template <std::size_t Count>
+void expectWarnings(const NameCase (&cases)[Count]) {
+  for (const NameCase& each : cases) {
+    EXPECT_EQ(looksConverted(each.held, each.given), each.warned)
+        << each.held << " -> " << each.given;
+  }
+}
+
 TEST(TableNameWarnings, WarnsOfNumbersMadeOfNamesWithALeadingZero) {
   const NameCase cases[] = {
       {"007", "7", true},   {"007", "7.0", true},      {"007", "7,00", true},
@@ -21,10 +29,7 @@ TEST(TableNameWarnings, WarnsOfNumbersMadeOfNamesWithALeadingZero) {
       {"0", "0.0", false},  // a lone zero is no leading zero
       {"07a", "7", false},  {"-07", "-7", false},      {"007", "", false},
   };
-  for (const NameCase& each : cases) {
-    EXPECT_EQ(looksConverted(each.held, each.given), each.warned)
-        << each.held << " -> " << each.given;
-  }
+  expectWarnings(cases);
 }
 
 TEST(TableNameWarnings, WarnsOfNumbersMadeOfNamesInExponentForm) {
@@ -35,10 +40,7 @@ TEST(TableNameWarnings, WarnsOfNumbersMadeOfNamesInExponentForm) {
       {"1.E3", "1000", false},  {"1E", "1", false},      {"1E+", "1", false},
       {"1E3x", "1000", false},  {"1.5", "1,5", false},  // a plain fraction stays
   };
-  for (const NameCase& each : cases) {
-    EXPECT_EQ(looksConverted(each.held, each.given), each.warned)
-        << each.held << " -> " << each.given;
-  }
+  expectWarnings(cases);
 }
 
 TEST(TableNameWarnings, WarnsOfDatesMadeOfFractions) {
@@ -52,10 +54,7 @@ TEST(TableNameWarnings, WarnsOfDatesMadeOfFractions) {
       {"1/2", "half", false},      {"123/4", "4-Jan", false},       {"1/234", "1/2", false},
       {"1/2/3", "1/2", false},     {"1/2", "2_Jan", false},         {"1/2", "2-J\xC3\xA4n", false},
   };
-  for (const NameCase& each : cases) {
-    EXPECT_EQ(looksConverted(each.held, each.given), each.warned)
-        << each.held << " -> " << each.given;
-  }
+  expectWarnings(cases);
 }
 
 TEST(TableNameWarnings, PassesOverNamesNoSpreadsheetTurnsIntoANumber) {
@@ -67,10 +66,7 @@ TEST(TableNameWarnings, PassesOverNamesNoSpreadsheetTurnsIntoANumber) {
       {"1E3", "1E3", false},
       {"\xC3\xA9", "0", false},
   };
-  for (const NameCase& each : cases) {
-    EXPECT_EQ(looksConverted(each.held, each.given), each.warned)
-        << each.held << " -> " << each.given;
-  }
+  expectWarnings(cases);
 }
 
 }  // namespace
