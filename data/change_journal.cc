@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/decimal_text.h"
+
 namespace data {
 
 namespace {
@@ -29,14 +31,13 @@ std::string hexOf(std::uint64_t number) {
   return text;
 }
 
-std::string hexBytes(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  text.reserve(bytes.size() * 2);
+void appendHex(std::string& out, const std::vector<std::uint8_t>& bytes) {
+  std::size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
   for (std::uint8_t byte : bytes) {
-    text.push_back(HexDigits[byte >> 4]);
-    text.push_back(HexDigits[byte & 15]);
+    out[at++] = HexDigits[byte >> 4];
+    out[at++] = HexDigits[byte & 15];
   }
-  return text;
 }
 
 std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text) {
@@ -58,9 +59,12 @@ std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text) {
 }
 
 // Each line begins with its newline, so that a line cut short by a crash stays a line of its own,
-// apart from the next one appended, and fails its check alone.
-std::string checked(std::string line) {
-  return "\n" + line + std::string(CheckKey) + hexOf(textHash(line));
+// apart from the next one appended, and fails its check alone. The check covers the text after
+// the newline.
+void appendCheck(std::string& line) {
+  std::uint64_t hash = textHash(std::string_view(line).substr(1));
+  line += CheckKey;
+  line += hexOf(hash);
 }
 
 std::vector<std::string_view> words(std::string_view line) {
@@ -92,12 +96,27 @@ int nationOfName(std::string_view name) {
   return -1;
 }
 
-std::string spansText(const Change& change) {
-  std::string text;
-  for (const ChangeSpan& span : change.spans) {
-    text += (text.empty() ? "" : ",") + std::to_string(span.offset) + ":" + hexBytes(span.bytes);
+void appendSpans(std::string& out, const Change& change) {
+  for (std::size_t index = 0; index < change.spans.size(); ++index) {
+    if (index > 0) out += ',';
+    platform::appendDecimal(out, change.spans[index].offset);
+    out += ':';
+    appendHex(out, change.spans[index].bytes);
   }
-  return text;
+}
+
+// Room for every word of a change line but the bytes, each offset's digits and the check.
+constexpr std::size_t LineWordsSize = 200;
+constexpr std::size_t SpanWordsSize = 21;
+
+// The size of the change line of an entry, or a little more: reserved before it is built.
+std::size_t changeLineSize(const JournalEntry& entry) {
+  std::size_t size = LineWordsSize + entry.program.size() + entry.undoes.size() * SpanWordsSize;
+  for (const ChangeSpan& span : entry.change.spans) size += SpanWordsSize + span.bytes.size() * 2;
+  for (int nation = 0; nation < NationCount; ++nation) {
+    size += SpanWordsSize + (entry.change.perFile[nation].size() + entry.old[nation].size()) * 2;
+  }
+  return size;
 }
 
 bool readSpans(std::string_view text, Change& change) {
@@ -174,29 +193,47 @@ std::uint64_t nowInNanoseconds() {
 }  // namespace
 
 std::string changeLine(const JournalEntry& entry) {
-  std::string line = "change id=" + std::to_string(entry.id) +
-                     " time=" + std::to_string(entry.time) + " by=" + entry.program +
-                     " reach=" + std::to_string(entry.change.reach);
+  std::string line;
+  line.reserve(changeLineSize(entry));
+  line += "\nchange id=";
+  platform::appendDecimal(line, entry.id);
+  line += " time=";
+  platform::appendDecimal(line, entry.time);
+  line += " by=";
+  line += entry.program;
+  line += " reach=";
+  platform::appendDecimal(line, entry.change.reach);
   if (!entry.undoes.empty()) {
     line += " undoes=";
     for (std::size_t index = 0; index < entry.undoes.size(); ++index) {
-      line += (index == 0 ? "" : ",") + std::to_string(entry.undoes[index]);
+      if (index > 0) line += ',';
+      platform::appendDecimal(line, entry.undoes[index]);
     }
   }
-  line += " spans=" + spansText(entry.change);
+  line += " spans=";
+  appendSpans(line, entry.change);
+  auto appendBytes = [&](const char* key, int nation, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    line += key;
+    line += platform::NationFileNames[nation];
+    line += '=';
+    appendHex(line, bytes);
+  };
   for (int nation = 0; nation < NationCount; ++nation) {
-    const char* name = platform::NationFileNames[nation];
-    if (!entry.change.perFile[nation].empty()) {
-      line += std::string(" new.") + name + "=" + hexBytes(entry.change.perFile[nation]);
-    }
-    if (!entry.old[nation].empty())
-      line += std::string(" old.") + name + "=" + hexBytes(entry.old[nation]);
+    appendBytes(" new.", nation, entry.change.perFile[nation]);
+    appendBytes(" old.", nation, entry.old[nation]);
   }
-  return checked(std::move(line));
+  appendCheck(line);
+  return line;
 }
 
 std::string outcomeLine(std::uint64_t id, const std::string& outcome) {
-  return checked("end id=" + std::to_string(id) + " outcome=" + outcome);
+  std::string line = "\nend id=";
+  platform::appendDecimal(line, id);
+  line += " outcome=";
+  line += outcome;
+  appendCheck(line);
+  return line;
 }
 
 std::vector<JournalEntry> parseJournal(const std::string& text) {

@@ -29,5 +29,9 @@ std::optional<FieldChange> changeTo(const NationTables& tables, int weapon, int 
 // "weapon 12, range: 95 -> 90" when all files held 95; otherwise the files that held another
 // value, each with it: "weapon 12, range: OBBR 95 -> 90, OBJA 91 -> 90".
 std::string changeLine(const FieldChange& change);
+void appendChangeLine(std::string& out, const FieldChange& change);
+
+// The line of each change, each ended by a newline, in one text.
+std::string changeLines(const std::vector<FieldChange>& changes);
 
 }  // namespace table

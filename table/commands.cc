@@ -75,7 +75,7 @@ int holdForChange(HeldFiles& held, const WriteOptions& options, std::ostream& er
 int writeChangesTold(HeldFiles& held, const std::vector<FieldChange>& changes,
                      const WriteOptions& options, const std::string& program, std::ostream& out,
                      std::ostream& err, const std::vector<ByteChange>& bytes) {
-  for (const FieldChange& change : changes) out << changeLine(change) << '\n';
+  out << changeLines(changes);
   if (options.dryRun) {
     err << Tool << "dry run: nothing was written\n";
     return ExitSuccess;

@@ -5,6 +5,13 @@ namespace table {
 std::vector<FieldChange> importChanges(const NationTables& tables,
                                        const std::vector<WeaponUpdate>& weapons) {
   std::vector<FieldChange> changes;
+  // Room for every field given at once: a whole table's change is thousands of them, and a list
+  // grown by doubling copies them and touches twice their memory.
+  std::size_t given = 0;
+  for (const WeaponUpdate& weapon : weapons) {
+    for (const std::optional<FieldValue>& field : weapon.fields) given += field ? 1 : 0;
+  }
+  changes.reserve(given);
   for (const WeaponUpdate& weapon : weapons) {
     for (int field = 0; field < data::FieldCount; ++field) {
       if (!weapon.fields[field]) continue;

@@ -49,20 +49,28 @@ void printByteChanges(const std::vector<ByteChange>& bytes, const NationTables& 
   }
 }
 
+// The checked rows of the file to import, or nullopt when it has faults, which are printed. The
+// rows as read are let go here, so that what comes after reuses their memory.
+std::optional<CheckedRows> checkedSource(ImportSource& source, const std::string& prefix,
+                                         std::ostream& err) {
+  RowsRead rows = readOwnedTableRows(std::move(source.text), source.separator, source.ignored);
+  CheckedRows checked = checkRows(rows.rows);
+  if (rows.errors.empty() && checked.errors.empty()) return checked;
+  rows.errors.insert(rows.errors.end(), checked.errors.begin(), checked.errors.end());
+  steps::printErrors(err, rows.errors, prefix);
+  if (!rows.hint.empty()) err << prefix << "hint: " << rows.hint << '\n';
+  err << Tool << "nothing was written\n";
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runImport(ImportSource source, const WriteOptions& options, std::ostream& out,
               std::ostream& err) {
-  RowsRead rows = readOwnedTableRows(std::move(source.text), source.separator, source.ignored);
-  CheckedRows checked = checkRows(rows.rows);
   std::string prefix = Tool + source.name + ": ";
-  if (!rows.errors.empty() || !checked.errors.empty()) {
-    rows.errors.insert(rows.errors.end(), checked.errors.begin(), checked.errors.end());
-    steps::printErrors(err, rows.errors, prefix);
-    if (!rows.hint.empty()) err << prefix << "hint: " << rows.hint << '\n';
-    err << Tool << "nothing was written\n";
-    return ExitInvalid;
-  }
+  std::optional<CheckedRows> read = checkedSource(source, prefix, err);
+  if (!read) return ExitInvalid;
+  CheckedRows& checked = *read;
   HeldFiles held;
   if (int status = steps::holdForChange(held, options, err); status != ExitSuccess) return status;
   ImportPlan plan = planImport(held.tables, checked, options.skipConflicts);

@@ -1,7 +1,7 @@
 #include "table/json_rows.h"
 
+#include <array>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -20,6 +20,20 @@ constexpr int DepthLimit = 64;
 // No key or value of a weapon table is near so long; the reader would keep several copies.
 constexpr std::size_t TokenLimit = 65536;
 
+// The characters that end a token that is no string: spaces, a quote, the characters of the
+// structure, and the zero character.
+constexpr std::array<bool, 256> TokenEnds = [] {
+  std::array<bool, 256> ends{};
+  for (char each : std::string_view("[]{}:,\" \t\r\n\0", 12)) {
+    ends[static_cast<unsigned char>(each)] = true;
+  }
+  return ends;
+}();
+
+bool endsToken(char c) {
+  return TokenEnds[static_cast<unsigned char>(c)];
+}
+
 // The line of the first string or other token longer than TokenLimit bytes, or 0 when there is
 // none: found before the reader keeps any of it.
 int lineOfLongToken(std::string_view text) {
@@ -32,12 +46,12 @@ int lineOfLongToken(std::string_view text) {
         if (text[at] == '\\') ++at;
       }
       ++at;
-    } else if (c == '\n' || c == ' ' || c == '\t' || c == '\r' || std::strchr("[]{}:,", c)) {
+    } else if (endsToken(c)) {
       line += c == '\n' ? 1 : 0;
       ++at;
       continue;
     } else {
-      while (at < text.size() && !std::strchr("[]{}:,\" \t\r\n", text[at])) ++at;
+      while (at < text.size() && !endsToken(text[at])) ++at;
     }
     if (at - start > TokenLimit) return line;
   }

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   try {
     int status = table::runCommandLine({argv + 1, argv + argc}, WEAPON_TABLE_VERSION, report,
                                        std::cerr, &written);
-    return finishOutput(status, report.str(), written);
+    return finishOutput(status, std::move(report).str(), written);
   } catch (const std::bad_alloc&) {
     static constexpr char Message[] = "weapon-table: out of memory\n";
     // The message needs no memory of its own.

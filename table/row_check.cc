@@ -96,6 +96,7 @@ std::optional<long long> wholeNumber(const RowCell& cell) {
 class RowChecker {
  public:
   CheckedRows check(const std::vector<TableRow>& rows) {
+    result_.weapons.reserve(rows.size());
     for (const TableRow& row : rows) checkRow(row);
     return std::move(result_);
   }

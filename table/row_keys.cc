@@ -7,15 +7,15 @@
 
 namespace table {
 
-int keyIndex(const std::string& key) {
+int keyIndex(std::string_view key) {
   if (key == "number") return NumberKey;
   if (key == OffsetKey) return OffsetKeyIndex;
   if (key == ByteKey) return ByteKeyIndex;
   if (key == OldByteKey) return OldByteKeyIndex;
   bool old = key.starts_with("old.");
-  std::string name = old ? key.substr(4) : key;
+  if (old) key.remove_prefix(4);
   for (int field = 0; field < data::FieldCount; ++field) {
-    if (data::WeaponFields[field].name == name) return (old ? FirstOldKey : FirstFieldKey) + field;
+    if (data::WeaponFields[field].name == key) return (old ? FirstOldKey : FirstFieldKey) + field;
   }
   return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/weapon_field.h"
@@ -19,7 +20,7 @@ inline constexpr int OldByteKeyIndex = OffsetKeyIndex + 2;             // "old.b
 inline constexpr int KeyCount = OffsetKeyIndex + 3;
 
 // Where a key stands among the known ones, or -1 for any other.
-int keyIndex(const std::string& key);
+int keyIndex(std::string_view key);
 
 // Whether a column or key is to be passed over: its name begins with '#' (a notes column), or
 // it is one of those the user named.

@@ -119,6 +119,15 @@ std::string quotedText(std::string_view text, std::size_t limit) {
   return out + (at < text.size() ? "...\"" : "\"");
 }
 
+void appendQuotedName(std::string& out, std::string_view bytes) {
+  out += '"';
+  for (char each : bytes) {
+    auto byte = static_cast<std::uint8_t>(each);
+    appendQuoted(out, platform::cp437ToUnicode(byte), byte);
+  }
+  out += '"';
+}
+
 std::size_t firstInvalidUtf8(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {

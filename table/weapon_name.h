@@ -29,4 +29,7 @@ std::size_t firstInvalidUtf8(std::string_view text);
 // the limit, and "..." marks the cut.
 std::string quotedText(std::string_view text, std::size_t limit = std::string_view::npos);
 
+// Appends a name's bytes as quotedText(nameAsUtf8(bytes)) gives them, without a text between.
+void appendQuotedName(std::string& out, std::string_view bytes);
+
 }  // namespace table

@@ -14,6 +14,19 @@ TEST(TableName, EveryByteOfANameComesBackFromItsUtf8) {
   }
 }
 
+// Every byte, alone and between others, is quoted as the quoting of its glyph: the name is quoted
+// without the text of its glyphs being built first.
+TEST(TableName, QuotesANameAsTheQuotingOfItsGlyphs) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const std::string& name : {std::string(1, static_cast<char>(byte)),
+                                    "A" + std::string(1, static_cast<char>(byte)) + "\"z"}) {
+      std::string quoted = "before ";
+      appendQuotedName(quoted, name);
+      EXPECT_EQ(quoted, "before " + quotedText(nameAsUtf8(name))) << byte;
+    }
+  }
+}
+
 TEST(TableName, ShowsEachByteAsItsGlyph) {
   EXPECT_EQ(nameAsUtf8("Gesch\x81tz 7"), "Geschütz 7");
   EXPECT_EQ(nameAsUtf8("\x01\x0A\x7F\xB3\xE1\xFF"), "☺◙⌂│ß\u00A0");

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/decimal_text.h"
 #include "platform/nation_file.h"
 #include "platform/plain_text.h"
 #include "table/weapon_name.h"
@@ -118,10 +119,17 @@ FieldValue fieldValue(const WeaponRecord& weapon, int field) {
 }
 
 std::string shownValue(const FieldValue& value) {
+  std::string text;
+  appendShownValue(text, value);
+  return text;
+}
+
+void appendShownValue(std::string& out, const FieldValue& value) {
   if (const std::string* name = std::get_if<std::string>(&value)) {
-    return quotedText(nameAsUtf8(*name));
+    appendQuotedName(out, *name);
+  } else {
+    platform::appendDecimal(out, std::get<std::uint8_t>(value));
   }
-  return std::to_string(std::get<std::uint8_t>(value));
 }
 
 std::string cellText(const FieldValue& value) {
@@ -130,8 +138,16 @@ std::string cellText(const FieldValue& value) {
 }
 
 std::string fieldLabel(int weaponNumber, int field) {
-  return "weapon " + std::to_string(weaponNumber) + ", " +
-         std::string(data::WeaponFields[field].name);
+  std::string label;
+  appendFieldLabel(label, weaponNumber, field);
+  return label;
+}
+
+void appendFieldLabel(std::string& out, int weaponNumber, int field) {
+  out += "weapon ";
+  platform::appendDecimal(out, weaponNumber);
+  out += ", ";
+  out += data::WeaponFields[field].name;
 }
 
 data::FieldEdit fieldEdit(int weaponNumber, int field, const FieldValue& value) {

@@ -71,12 +71,14 @@ FieldValue fieldValue(const WeaponRecord& weapon, int field);
 
 // The value as the tool prints it: a name as quoted UTF-8, a byte in decimal.
 std::string shownValue(const FieldValue& value);
+void appendShownValue(std::string& out, const FieldValue& value);
 
 // The value as a CSV cell holds it: a name as UTF-8 without quotes, a byte in decimal.
 std::string cellText(const FieldValue& value);
 
 // How the tool names a field of a weapon in its output: "weapon 12, range".
 std::string fieldLabel(int weaponNumber, int field);
+void appendFieldLabel(std::string& out, int weaponNumber, int field);
 
 // The edit that gives a field of weapon n the value, at the offset of its entry.
 data::FieldEdit fieldEdit(int weaponNumber, int field, const FieldValue& value);

@@ -18,6 +18,10 @@ namespace e2e {
 namespace {
 
 constexpr int Rounds = 20;
+// Each write of the slowed import or sync waits this long, so that it holds the locks for five
+// such waits after it has taken them: long enough for a program started on a busy machine, under
+// the sanitizers, to meet them. Its own work under the locks takes a millisecond.
+constexpr const char* SlowWrites = "*:delay=100";
 
 // Whether another program holds OBPZ's lock now.
 bool lockHeld(const std::filesystem::path& game) {
@@ -28,7 +32,7 @@ bool lockHeld(const std::filesystem::path& game) {
 }
 
 PlainRunResult importSlowly(const std::filesystem::path& game, const std::string& table) {
-  SessionOptions options = faults::faultOptions("*:delay=40");
+  SessionOptions options = faults::faultOptions(SlowWrites);
   options.program = toolPath();
   options.arguments = {"import", table, game.string()};
   return runWithoutTerminal(options);
@@ -63,7 +67,7 @@ TEST(RaceTest, AnImportStartedDuringAnotherWaitsAndWritesLast) {
 }
 
 PlainRunResult syncSlowly(const std::filesystem::path& game) {
-  SessionOptions options = faults::faultOptions("*:delay=40");
+  SessionOptions options = faults::faultOptions(SlowWrites);
   options.program = toolPath();
   options.arguments = {"sync", "--from", "OBBR", game.string()};
   return runWithoutTerminal(options);
