@@ -199,5 +199,32 @@ TEST(Recovery, CompletesAChangeCutShort) {
   }
 }
 
+// A change cut short, over which a later change was written without completing it first: the
+// rollback gives back the old bytes of what the later change left alone, and keeps what it wrote.
+TEST(Recovery, KeepsWhatALaterChangeWroteOverAChangeCutShort) {
+  NationGameHere game;
+  NationGame before = game;
+  ChangeJournal journal;
+  JournalEntry entry{0, 0, "weapon-table-import", {}, sampleChange(), {}, ""};
+  for (int nation = 0; nation < NationCount; ++nation) {
+    const Bytes& old = before.bytes(platform::NationFileNames[nation]);
+    entry.old[nation] = {old[RangeOfWeaponOne], old[15], old[16], old[17], old[18]};
+  }
+  ASSERT_TRUE(journal.begin(entry));
+  game.change(RangeOfWeaponOne, {90}, {"OBPZ", "OBBR"});
+  game.change(NameOfWeaponOne, {'G', 'u', 'n', 0}, {"OBPZ", "OBBR"});
+  game.change(RangeOfWeaponOne, {77});  // the later change, into every file
+  platform::NationFileAccess files;
+  LockedGame locked = lockGame(files);
+  std::vector<Completion> told = completeUnfinished(locked, journal, files);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, Completion::Kind::RolledBack);
+  EXPECT_NE(told[0].line.find("later change"), std::string::npos) << told[0].line;
+  NationGame expected = before;
+  expected.expect(RangeOfWeaponOne, {77});
+  EXPECT_EQ(expected.differences(), "") << told[0].line;
+  EXPECT_FALSE(hasUnfinishedChange(journal.entries()));
+}
+
 }  // namespace
 }  // namespace data

@@ -1,6 +1,7 @@
 #include "data/recovery.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 
 #include "data/change_writer.h"
@@ -21,12 +22,35 @@ std::string namesOf(const std::vector<int>& nations) {
   return names;
 }
 
-// The change that gives every file written its old bytes back.
-Change rollBackOf(const JournalEntry& entry) {
+// The change that gives every file written its old bytes back, span by span: a span that holds
+// neither its old bytes nor the change's new ones was written over by a later change (one made by
+// a program that did not complete this one first), and keeps what that change wrote. `now` holds
+// each file's bytes at the spans as they are; empty for a file that could not be read.
+Change rollBackOf(const JournalEntry& entry,
+                  const std::array<std::vector<std::uint8_t>, NationCount>& now, int& kept) {
   Change back;
   back.spans = entry.change.spans;
   back.reach = entry.change.reach;
-  for (int nation = 0; nation < NationCount; ++nation) back.perFile[nation] = entry.old[nation];
+  for (int nation = 0; nation < NationCount; ++nation) {
+    std::vector<std::uint8_t> bytes = entry.old[nation];
+    const std::vector<std::uint8_t>& found = now[nation];
+    if (!bytes.empty() && found.size() == bytes.size()) {
+      std::vector<std::uint8_t> taken = entry.change.bytesFor(nation);
+      std::size_t from = 0;
+      for (const ChangeSpan& span : entry.change.spans) {
+        auto at = static_cast<std::ptrdiff_t>(from);
+        auto size = static_cast<std::ptrdiff_t>(span.bytes.size());
+        bool isNew = std::equal(found.begin() + at, found.begin() + at + size, taken.begin() + at);
+        bool isOld = std::equal(found.begin() + at, found.begin() + at + size, bytes.begin() + at);
+        if (!isNew && !isOld) {
+          std::copy_n(found.begin() + at, size, bytes.begin() + at);
+          ++kept;
+        }
+        from += span.bytes.size();
+      }
+    }
+    back.perFile[nation] = std::move(bytes);
+  }
   return back;
 }
 
@@ -35,13 +59,15 @@ Completion completed(LockedGame& game, ChangeJournal& journal, platform::NationF
   std::string start =
       "a change by " + entry.program + " at " + shownTime(entry.time) + " was cut short: ";
   std::vector<int> changed;  // files that hold bytes other than their old ones
+  std::array<std::vector<std::uint8_t>, NationCount> now;  // what each file holds at the spans
   bool allNew = true;
   for (const HeldNationFile& each : game.files) {
     if (each.alias || entry.old[each.nation].empty()) continue;
-    platform::FileResult<std::vector<std::uint8_t>> now = spanBytes(each.file, entry.change);
-    if (!now) continue;
-    if (*now != entry.old[each.nation]) changed.push_back(each.nation);
-    if (*now != entry.change.bytesFor(each.nation)) allNew = false;
+    platform::FileResult<std::vector<std::uint8_t>> found = spanBytes(each.file, entry.change);
+    if (!found) continue;
+    if (*found != entry.old[each.nation]) changed.push_back(each.nation);
+    if (*found != entry.change.bytesFor(each.nation)) allNew = false;
+    now[each.nation] = std::move(*found);
   }
   if (allNew && !changed.empty()) {
     journal.finish(entry, "completed");
@@ -53,7 +79,8 @@ Completion completed(LockedGame& game, ChangeJournal& journal, platform::NationF
     return {Completion::Kind::RolledBack, start + "no file had taken it; nothing was changed"};
   }
   // Each file is given its own old bytes; one that holds them already is not written.
-  Change back = rollBackOf(entry);
+  int kept = 0;
+  Change back = rollBackOf(entry, now, kept);
   WriteRequest request{&access, nullptr, "recovery", {}, {}};
   WriteOutcome outcome = writeChange(game, back, request);
   if (outcome.result == WriteOutcome::Result::Failed ||
@@ -62,6 +89,11 @@ Completion completed(LockedGame& game, ChangeJournal& journal, platform::NationF
                                                  namesOf(changed) + "; the files may disagree"};
   }
   journal.finish(entry, "rolled-back");
+  if (kept > 0) {
+    return {Completion::Kind::RolledBack,
+            start + "rolled back in " + namesOf(changed) +
+                ", but for the values a later change wrote over it, which were kept"};
+  }
   return {Completion::Kind::RolledBack,
           start + "rolled back in " + namesOf(changed) + "; the files agree as before it"};
 }
