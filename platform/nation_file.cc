@@ -32,6 +32,7 @@ JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
+    identity_ = other.identity_;
   }
   return *this;
 }

@@ -272,36 +272,77 @@ bool regularFileExists(const std::string& given) {
 
 namespace {
 
-// Makes every folder of the path that is missing, for this user alone.
+// Makes the names in a folder durable, so that a file or folder just made there is found
+// after a crash.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  syncedBy(fsync, fd);
+  ::close(fd);
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes every folder of the path that is missing, for this user alone, each synced into the
+// folder above it.
 FileStatus makeFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return lastSystemError();
+    if (mkdir(folder.c_str(), 0700) == 0) {
+      syncFolder(folderOf(folder));
+    } else if (errno != EEXIST) {
+      return lastSystemError();
+    }
   }
   return {};
 }
 
-}  // namespace
-
-FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
-  if (create) {
-    if (FileStatus made = makeFolders(path); !made) return made.error();
-  }
-  int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+FileResult<int> openJournal(const std::string& path, int flags) {
   int fd = -1;
   do {
     fd = ::open(path.c_str(), flags, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ENOENT) return FileError{FileErrorKind::Missing, 0};
   if (fd < 0) return lastSystemError();
+  return fd;
+}
+
+}  // namespace
+
+FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
+  int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  FileResult<int> fd = openJournal(path, flags);
+  // A journal made here is synced into its folder: the first change's sync makes its line
+  // durable, and the name must be too for the next start to find it.
+  while (!fd && fd.error().kind == FileErrorKind::Missing && create) {
+    if (FileStatus made = makeFolders(path); !made) return made.error();
+    fd = openJournal(path, flags | O_CREAT | O_EXCL);
+    if (fd) {
+      syncFolder(folderOf(path));
+    } else if (fd.error() == FileError::system(EEXIST)) {
+      fd = openJournal(path, flags);  // made by another program meanwhile
+    }
+  }
+  if (!fd) return fd.error();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     FileError error = errno != 0 ? lastSystemError() : FileError{FileErrorKind::NotRegular, 0};
-    ::close(fd);
+    ::close(*fd);
     return error;
   }
-  return JournalFile(fd);
+  return JournalFile(*fd, FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                       static_cast<std::uint64_t>(info.st_ino)});
+}
+
+bool JournalFile::isAt(const std::string& path) const {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)} == identity_;
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
