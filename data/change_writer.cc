@@ -68,9 +68,7 @@ std::vector<FileRefusal> refusalsOf(const LockedGame& game, const Change& change
 
 platform::FileStatus putStretch(const Stretch& stretch, const std::vector<std::uint8_t>& bytes,
                                 std::int64_t first, platform::NationFileAccess& access) {
-  platform::FileStatus status = access.write(stretch.held->file, first, bytes);
-  if (status) status = access.sync(stretch.held->file);
-  return status;
+  return access.write(stretch.held->file, first, bytes);
 }
 
 // Whether the file holds the stretch's old bytes, as read back.

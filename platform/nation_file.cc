@@ -62,11 +62,7 @@ FileResult<NationFile> NationFileAccess::openForReading(const std::string& name)
 
 FileStatus NationFileAccess::write(const NationFile& file, std::int64_t offset,
                                    std::span<const std::uint8_t> bytes) {
-  return file.writeAt(offset, bytes);
-}
-
-FileStatus NationFileAccess::sync(const NationFile& file) {
-  return file.sync();
+  return file.writeDurablyAt(offset, bytes);
 }
 
 FileStatus NationFileAccess::close(NationFile& file) {

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,6 +244,33 @@ FileStatus NationFile::writeAt(std::int64_t offset, std::span<const std::uint8_t
 
 FileStatus NationFile::sync() const {
   return syncedBy(fdatasync, fd_);
+}
+
+FileStatus NationFile::writeDurablyAt(std::int64_t offset,
+                                      std::span<const std::uint8_t> bytes) const {
+#if defined(RWF_DSYNC)
+  // Each write is synced by the system before it returns, as by an fdatasync after it; a kernel
+  // without per-write flags (before Linux 4.7) refuses the first one before writing anything,
+  // and the write and the sync are then made apart.
+  static bool unavailable = false;
+  std::size_t done = 0;
+  while (!unavailable && done < bytes.size()) {
+    iovec part{const_cast<std::uint8_t*>(bytes.data() + done), bytes.size() - done};
+    ssize_t count = pwritev2(
+        fd_, &part, 1, static_cast<off_t>(offset + static_cast<std::int64_t>(done)), RWF_DSYNC);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && done == 0 && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      unavailable = true;
+      break;
+    }
+    if (count < 0) return lastSystemError();
+    if (count == 0) return FileError::system(EIO);
+    done += static_cast<std::size_t>(count);
+  }
+  if (!unavailable) return {};
+#endif
+  FileStatus written = writeAt(offset, bytes);
+  return written ? sync() : written;
 }
 
 FileStatus NationFile::lockExclusive() const {
