@@ -113,6 +113,7 @@ WriteOutcome writeChange(LockedGame& game, const Change& change, const WriteRequ
   std::int64_t first = change.first();
   JournalEntry entry{0, 0, request.program, request.undoes, change, {}, ""};
   std::vector<Stretch> stretches;
+  stretches.reserve(game.files.size());
   for (HeldNationFile& each : game.files) {
     if (each.alias || !outcome.refused.empty()) continue;
     platform::FileResult<std::vector<std::uint8_t>> before = readStretch(each.file, change);
