@@ -45,7 +45,11 @@ void entriesMatching(const std::string& directory, const std::string& base,
   while (const dirent* entry = readdir(entries)) {
     if (strcasecmp(entry->d_name, base.c_str()) != 0 || entry->d_name == base) continue;
     std::string path = directory + entry->d_name;
-    if (isRegular(path)) {
+    // The entry's type as the directory gives it; a link, or a file system that gives none, is
+    // looked at.
+    bool regular = entry->d_type == DT_REG ||
+                   ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && isRegular(path));
+    if (regular) {
       match.candidates.push_back(path);
     } else if (match.irregular.empty()) {
       match.irregular = path;
@@ -165,17 +169,27 @@ FileError lookupFailure(const NationFileMatch& match, const FileError& first) {
 
 }  // namespace
 
+namespace {
+
+// The match in other cases of a name that is no regular file; `there` when the name itself is
+// there (a directory, a pipe ...).
+NationFileMatch matchInOtherCases(const std::string& name, bool there) {
+  auto [directory, base] = splitPath(name);
+  NationFileMatch match;
+  entriesMatching(directory, base, match);
+  settleMatch(match, there ? name : "");
+  return match;
+}
+
+}  // namespace
+
 NationFileMatch findNationFile(const std::string& name) {
   struct stat info {};
   bool there = stat(name.c_str(), &info) == 0;
   if (there && S_ISREG(info.st_mode)) return {name, {}, ""};
   // A name that cannot be looked at is opened all the same, so that the open tells why.
   if (!there && errno != ENOENT) return {name, {}, ""};
-  auto [directory, base] = splitPath(name);
-  NationFileMatch match;
-  entriesMatching(directory, base, match);
-  settleMatch(match, there ? name : "");
-  return match;
+  return matchInOtherCases(name, there);
 }
 
 FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {
@@ -195,7 +209,8 @@ FileResult<NationFile> NationFile::openRegular(const std::string& given, bool fo
     fd = FileError::system(EISDIR);
   }
   if (!fd && worthLookingUp(fd.error())) {
-    NationFileMatch match = findNationFile(given);
+    // The open has told what a look at the name would: nothing there, or no regular file.
+    NationFileMatch match = matchInOtherCases(given, fd.error().code != ENOENT);
     if (match.path.empty() || match.path == given) return lookupFailure(match, fd.error());
     fd = openInside(match.path, flags);
     if (fd && (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode))) {
