@@ -61,7 +61,8 @@ bool showsFileOf(const EditorState& state, const data::LockedGame& game) {
   if (!state.file || game.files.empty()) return false;
   const data::HeldNationFile& first = game.files.front();
   if (first.file.identity() != state.file->identity()) return false;
-  if (first.nation == 0) return true;
+  // OBPZ shown as itself, with no notice that another file is shown in its place.
+  if (first.nation == 0) return state.fileNotice.empty();
   if (std::find(game.missing.begin(), game.missing.end(), 0) != game.missing.end()) return true;
   return !game.refused.empty() && game.refused.front().nation == 0 &&
          game.refused.front().kind == platform::FileErrorKind::NotRegular;
