@@ -121,24 +121,29 @@ TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceAndKeepsTheShownFile) {
   }
 }
 
-// A shown file that is no longer the one its name leads to (replaced by a checkout or a copy, or
-// OBPZ back where another was shown) is closed after the edit and the file of the name shown.
+// A shown file that is no longer the one its name leads to (replaced by a checkout or a copy) is
+// closed after the edit and the file of the name shown. Where the system keeps an open file from
+// being replaced, the shown file stays.
 TEST(EditPropagation, AShownFileReplacedMeanwhileIsOpenedAfresh) {
   struct Case {
     const char* what;
-    void (*change)();
+    // False when the system refused it.
+    bool (*replace)();
   };
   const Case cases[] = {
       {"OBPZ renamed over by a copy",
        [] {
-         fs::copy_file("OBPZ", "OBPZ.new");
-         fs::rename("OBPZ.new", "OBPZ");
+         std::error_code error;
+         fs::copy_file("OBPZ", "OBPZ.new", error);
+         if (!error) fs::rename("OBPZ.new", "OBPZ", error);
+         return !error;
        }},
       {"OBPZ removed and made again",
        [] {
-         fs::copy_file("OBPZ", "OBPZ.new");
-         fs::remove("OBPZ");
-         fs::rename("OBPZ.new", "OBPZ");
+         std::error_code error;
+         fs::copy_file("OBPZ", "OBPZ.new", error);
+         if (!error && fs::remove("OBPZ", error)) fs::rename("OBPZ.new", "OBPZ", error);
+         return !error;
        }},
   };
   for (const Case& c : cases) {
@@ -147,12 +152,16 @@ TEST(EditPropagation, AShownFileReplacedMeanwhileIsOpenedAfresh) {
     FileAccessSpy files;
     EditorOnWeaponOne editor(files);
     platform::FileIdentity old = editor.state.file->identity();
-    c.change();
+    bool replaced = c.replace();
+#if !defined(_WIN32)
+    ASSERT_TRUE(replaced);
+#endif
     propagateEdit(editor.state, data::FieldEdit::ofNumber(RangeOfWeaponOne, 77));
     ASSERT_TRUE(editor.state.file);
     EXPECT_EQ(openFilesIn(game.directory.path()), 1);
     auto primary = platform::NationFile::openExisting("OBPZ");
-    EXPECT_NE(editor.state.file->identity(), old);
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(editor.state.file->identity() != old, replaced);
     EXPECT_EQ(editor.state.file->identity(), primary->identity());
     editor.runFrom(Step::DrawWeaponScreen);
     EXPECT_EQ(rowText(editor.console, 9), "(g)  Range:             77");
