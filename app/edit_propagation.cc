@@ -1,5 +1,7 @@
 #include "app/edit_propagation.h"
 
+#include <algorithm>
+
 #include "app/startup.h"
 #include "app/weapon_screen.h"
 #include "data/change.h"
@@ -51,6 +53,21 @@ void tellWaiting(EditorState& state, const char* name) {
   showNoticeNow(state);
 }
 
+// Whether the file shown is still the one the shown file's name leads to, as the edit's opens
+// found it: the file OBPZ names, or with OBPZ missing (or no regular file) the first present
+// file. Then it holds what the edit wrote and needs no reopening; a file replaced meanwhile (a
+// checkout, a copy) is another file and is opened afresh.
+bool showsFileOf(const EditorState& state, const data::LockedGame& game) {
+  if (!state.file || game.files.empty()) return false;
+  const data::HeldNationFile& first = game.files.front();
+  if (first.file.identity() != state.file->identity()) return false;
+  // OBPZ shown as itself, with no notice that another file is shown in its place.
+  if (first.nation == 0) return state.fileNotice.empty();
+  if (std::find(game.missing.begin(), game.missing.end(), 0) != game.missing.end()) return true;
+  return !game.refused.empty() && game.refused.front().nation == 0 &&
+         game.refused.front().kind == platform::FileErrorKind::NotRegular;
+}
+
 void closeAll(EditorState& state, data::LockedGame& game) {
   for (data::HeldNationFile& each : game.files) state.files.close(each.file);
   game.files.clear();
@@ -85,8 +102,7 @@ data::LockedGame lockForEdit(EditorState& state) {
 }
 
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
-  if (state.file) state.files.close(*state.file);
-  state.file.reset();
+  // The shown file stays open, only read from; the writer opens every file for itself.
   data::LockedGame game = lockForEdit(state);
   state.writeWarning.clear();
   if (game.abandoned) {
@@ -95,6 +111,7 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
     data::WriteRequest request{
         &state.files, &state.journal, "weapon-editor", {}, state.presentAtCheck};
     data::WriteOutcome outcome = data::writeChange(game, data::changeOfEdit(edit), request);
+    bool shownStill = showsFileOf(state, game);
     closeAll(state, game);
     state.writeWarning = outcomeText(outcome);
     state.readOnlyNotice = readOnlyNoticeText(game.refused);
@@ -102,7 +119,9 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
       state.journalProblemTold = true;
       state.writeWarning = "No change journal: edits are not protected against a crash";
     }
+    if (shownStill) return Step::DrawWeaponScreen;
   }
+  if (state.file) state.files.close(*state.file);
   openPrimaryFile(state);
   return Step::DrawWeaponScreen;
 }

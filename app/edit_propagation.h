@@ -10,9 +10,10 @@
 
 namespace app {
 
-// Writes an edit into the nation files through the one writer, all or none: closes the editor's
-// file, locks every present file (saying on row 24 while another program holds one, where Esc
-// or Ctrl+C gives the edit up), writes the edit, and reopens the shown file. Row 24 then names
+// Writes an edit into the nation files through the one writer, all or none: locks every present
+// file (saying on row 24 while another program holds one, where Esc or Ctrl+C gives the edit
+// up) and writes the edit. The shown file stays open when it is the file its name leads to
+// still, and is opened afresh when it is not (replaced meanwhile, or OBPZ back). Row 24 then names
 // every file that kept the edit from being written, with the reason; the standing notice says
 // which files cannot take an edit for as long as that lasts. Goes on to the full redraw, which
 // reads the shown weapon again.

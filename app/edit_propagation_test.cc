@@ -83,7 +83,7 @@ std::map<std::string, fs::file_type> listing() {
   return entries;
 }
 
-TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceThenReopensTheShownFile) {
+TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceAndKeepsTheShownFile) {
   struct Case {
     data::FieldEdit edit;
     const char* write;
@@ -99,11 +99,13 @@ TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceThenReopensTheShownFile
     NationGameHere game;
     FileAccessSpy files;
     EditorOnWeaponOne editor(files);
+    platform::FileIdentity shown = editor.state.file->identity();
     EXPECT_EQ(propagateEdit(editor.state, c.edit), Step::DrawWeaponScreen);
-    std::vector<std::string> expected = {"close"};
+    // The shown file is open throughout, beside each file the edit opens.
+    std::vector<std::string> expected;
     for (int open = 0; open < 5; ++open) {
       expected.push_back("open " + std::string(platform::NationFileNames[open]) + " with " +
-                         std::to_string(open) + " open");
+                         std::to_string(open + 1) + " open");
     }
     for (int file = 0; file < 5; ++file) expected.push_back(c.write);
     for (int file = 0; file < 5; ++file) expected.push_back("close");
@@ -112,9 +114,57 @@ TEST(EditPropagation, LocksEveryFileInOrderWritesEachOnceThenReopensTheShownFile
     game.expect(c.edit.offset, c.bytes);
     EXPECT_EQ(game.differences(), "");
     ASSERT_TRUE(editor.state.file);
+    EXPECT_EQ(editor.state.file->identity(), shown);
     editor.runFrom(Step::DrawWeaponScreen);
     auto primary = platform::NationFile::openExisting("OBPZ");
     EXPECT_EQ(editor.state.weaponView, data::loadWeaponView(&*primary, editor.state.fieldCursor));
+  }
+}
+
+// A shown file that is no longer the one its name leads to (replaced by a checkout or a copy) is
+// closed after the edit and the file of the name shown. Where the system keeps an open file from
+// being replaced, the shown file stays.
+TEST(EditPropagation, AShownFileReplacedMeanwhileIsOpenedAfresh) {
+  struct Case {
+    const char* what;
+    // False when the system refused it.
+    bool (*replace)();
+  };
+  const Case cases[] = {
+      {"OBPZ renamed over by a copy",
+       [] {
+         std::error_code error;
+         fs::copy_file("OBPZ", "OBPZ.new", error);
+         if (!error) fs::rename("OBPZ.new", "OBPZ", error);
+         return !error;
+       }},
+      {"OBPZ removed and made again",
+       [] {
+         std::error_code error;
+         fs::copy_file("OBPZ", "OBPZ.new", error);
+         if (!error && fs::remove("OBPZ", error)) fs::rename("OBPZ.new", "OBPZ", error);
+         return !error;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NationGameHere game;
+    FileAccessSpy files;
+    EditorOnWeaponOne editor(files);
+    platform::FileIdentity old = editor.state.file->identity();
+    bool replaced = c.replace();
+#if !defined(_WIN32)
+    ASSERT_TRUE(replaced);
+#endif
+    propagateEdit(editor.state, data::FieldEdit::ofNumber(RangeOfWeaponOne, 77));
+    ASSERT_TRUE(editor.state.file);
+    EXPECT_EQ(openFilesIn(game.directory.path()), 1);
+    auto primary = platform::NationFile::openExisting("OBPZ");
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(editor.state.file->identity() != old, replaced);
+    EXPECT_EQ(editor.state.file->identity(), primary->identity());
+    editor.runFrom(Step::DrawWeaponScreen);
+    EXPECT_EQ(rowText(editor.console, 9), "(g)  Range:             77");
   }
 }
 

@@ -286,7 +286,11 @@ std::string journalPathForWorkingDirectory() {
 }
 
 bool ChangeJournal::openFile(bool create) {
-  if (file_) return true;
+  // Kept open for the run, the journal is looked for at its path each time: one that another
+  // program removed or replaced meanwhile is let go, and the one at the path opened (or made),
+  // so that a change is never recorded in a file no one will read.
+  if (file_ && file_->isAt(path_)) return true;
+  file_.reset();
   if (path_.empty()) {
     problem_ = "no folder for it outside the game directory (XDG_STATE_HOME, HOME)";
     return false;

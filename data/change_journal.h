@@ -51,8 +51,8 @@ std::string journalPathForWorkingDirectory();
 
 class ChangeJournal {
  public:
-  // The journal of the working directory's game; opened (and made, when `create`) at the first
-  // call that needs it.
+  // The journal of the working directory's game; opened (and made, when a change is begun) at
+  // the first call that needs it, and kept open for the run while its path leads to it.
   ChangeJournal() = default;
   explicit ChangeJournal(std::string path) : path_(std::move(path)) {}
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_support.h"
 
 namespace data {
@@ -82,6 +84,64 @@ TEST(ChangeJournal, KeepsTheNewestChangesWithinItsLimit) {
   EXPECT_GE(kept.size(), JournalChangeLimit / 2);
   EXPECT_EQ(kept.back().id, last);
   EXPECT_EQ(kept.back().outcome, "done");
+}
+
+// The journal stays open for the run; one that another program removes, renames away or replaces
+// meanwhile is let go, and the next change is recorded in the file at the journal's path, where
+// the next start looks, never in the file that is gone. Where the system keeps an open journal
+// from being removed or renamed, it stays and holds both changes.
+TEST(ChangeJournal, AJournalRemovedOrReplacedMeanwhileIsOpenedAgainAtItsPath) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    // False when the system refused it.
+    bool (*act)(const std::string& path);
+    std::size_t entriesAtPath;  // besides the one begun after the act
+  };
+  const Case cases[] = {
+      {"removed",
+       [](const std::string& path) {
+         std::error_code error;
+         return fs::remove(path, error);
+       },
+       0},
+      {"renamed away",
+       [](const std::string& path) {
+         std::error_code error;
+         fs::rename(path, path + ".old", error);
+         return !error;
+       },
+       0},
+      {"replaced by a copy",
+       [](const std::string& path) {
+         std::error_code error;
+         fs::copy_file(path, path + ".new", error);
+         if (!error) fs::rename(path + ".new", path, error);
+         return !error;
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TemporaryGameDirectory game;
+    std::string path = journalPathForWorkingDirectory();
+    ChangeJournal journal;
+    JournalEntry first = sampleEntry();
+    ASSERT_TRUE(journal.begin(first)) << journal.problem();
+    journal.finish(first, "done");
+    bool acted = c.act(path);
+#if !defined(_WIN32)
+    ASSERT_TRUE(acted);
+#endif
+    JournalEntry second = sampleEntry();
+    ASSERT_TRUE(journal.begin(second)) << journal.problem();
+    journal.finish(second, "done");
+    std::vector<JournalEntry> atPath = ChangeJournal(path).entries();
+    ASSERT_EQ(atPath.size(), acted ? c.entriesAtPath + 1 : 2);
+    EXPECT_EQ(atPath.back().id, second.id);
+    EXPECT_EQ(atPath.back().outcome, "done");
+    EXPECT_EQ(journal.entries(), atPath);
+  }
 }
 
 // One journal per game, outside it, and none that would lie inside the game directory.

@@ -68,9 +68,7 @@ std::vector<FileRefusal> refusalsOf(const LockedGame& game, const Change& change
 
 platform::FileStatus putStretch(const Stretch& stretch, const std::vector<std::uint8_t>& bytes,
                                 std::int64_t first, platform::NationFileAccess& access) {
-  platform::FileStatus status = access.write(stretch.held->file, first, bytes);
-  if (status) status = access.sync(stretch.held->file);
-  return status;
+  return access.write(stretch.held->file, first, bytes);
 }
 
 // Whether the file holds the stretch's old bytes, as read back.
@@ -115,6 +113,7 @@ WriteOutcome writeChange(LockedGame& game, const Change& change, const WriteRequ
   std::int64_t first = change.first();
   JournalEntry entry{0, 0, request.program, request.undoes, change, {}, ""};
   std::vector<Stretch> stretches;
+  stretches.reserve(game.files.size());
   for (HeldNationFile& each : game.files) {
     if (each.alias || !outcome.refused.empty()) continue;
     platform::FileResult<std::vector<std::uint8_t>> before = readStretch(each.file, change);

@@ -42,6 +42,7 @@ const HeldNationFile* LockedGame::held(int nation) const {
 
 LockedGame lockGame(platform::NationFileAccess& access, const LockWait& wait) {
   LockedGame game;
+  game.files.reserve(NationCount);
   bool told = false;
   for (int nation = 0; nation < NationCount; ++nation) {
     const char* name = platform::NationFileNames[nation];

@@ -66,7 +66,7 @@ FileResult<JournalFile> JournalFile::open(const std::string& given, bool create)
   }
   FileResult<int> fd = descriptorOf(handle);
   if (!fd) return fd.error();
-  return JournalFile(*fd);
+  return JournalFile(*fd, FileIdentity{});
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
@@ -114,6 +114,12 @@ FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {
   if (!emptied) return error;
   if (FileStatus written = append(bytes); !written) return written;
   return sync();
+}
+
+// The journal is opened without FILE_SHARE_DELETE: while it is open no other program can remove
+// it, rename it or put another file in its place.
+bool JournalFile::isAt(const std::string&) const {
+  return true;
 }
 
 FileStatus JournalFile::close() {

@@ -32,6 +32,7 @@ JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
+    identity_ = other.identity_;
   }
   return *this;
 }
@@ -61,11 +62,7 @@ FileResult<NationFile> NationFileAccess::openForReading(const std::string& name)
 
 FileStatus NationFileAccess::write(const NationFile& file, std::int64_t offset,
                                    std::span<const std::uint8_t> bytes) {
-  return file.writeAt(offset, bytes);
-}
-
-FileStatus NationFileAccess::sync(const NationFile& file) {
-  return file.sync();
+  return file.writeDurablyAt(offset, bytes);
 }
 
 FileStatus NationFileAccess::close(NationFile& file) {

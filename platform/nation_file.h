@@ -129,6 +129,10 @@ class NationFile {
   FileStatus writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
   // Makes the file's data durable (fdatasync).
   FileStatus sync() const;
+  // Writes all bytes at an absolute offset and makes them durable before it returns, as writeAt
+  // and then sync do: with one call per write where the system syncs a write by itself (Linux's
+  // RWF_DSYNC), else with the sync after the write.
+  FileStatus writeDurablyAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
   // The file's size in bytes as the open found it (the open's own fstat, so no further call).
   std::int64_t sizeWhenOpened() const { return size_; }
   // The file itself, as the open found it.
@@ -151,16 +155,16 @@ class NationFile {
   FileIdentity identity_;
 };
 
-// The file operations the nation files are opened, written, synced and closed with. Both
+// The file operations the nation files are opened, written durably and closed with. Both
 // programs use this class as it is; tests derive from it to make a call fail.
 class NationFileAccess {
  public:
   virtual ~NationFileAccess() = default;
   virtual FileResult<NationFile> open(const std::string& name);
   virtual FileResult<NationFile> openForReading(const std::string& name);
+  // Writes the bytes and makes them durable before it returns (writeDurablyAt).
   virtual FileStatus write(const NationFile& file, std::int64_t offset,
                            std::span<const std::uint8_t> bytes);
-  virtual FileStatus sync(const NationFile& file);
   virtual FileStatus close(NationFile& file);
 };
 
@@ -169,7 +173,8 @@ class NationFileAccess {
 bool regularFileExists(const std::string& name);
 
 // The change journal's file: created when missing (with the folders above it, for this user
-// alone), appended to, synced, and replaced whole when it is cut down. It lives outside the game
+// alone, each new name synced into its folder), appended to, synced, and replaced whole when it
+// is cut down. It lives outside the game
 // directory, so none of this touches a nation file. Every append goes to the end as the file is
 // then, whoever else wrote to it meanwhile.
 class JournalFile {
@@ -179,7 +184,8 @@ class JournalFile {
   static FileResult<JournalFile> open(const std::string& path, bool create);
   static FileResult<JournalFile> openOrCreate(const std::string& path) { return open(path, true); }
 
-  JournalFile(JournalFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  JournalFile(JournalFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_) {}
   JournalFile& operator=(JournalFile&& other) noexcept;
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
@@ -196,11 +202,17 @@ class JournalFile {
   // Replaces the whole journal by the bytes, in place, and syncs it. A crash meanwhile can leave
   // it shorter, cut within a line: its reader keeps the whole lines before the cut.
   FileStatus replaceWith(std::span<const std::uint8_t> bytes);
+  // Whether the path still names this file: false once another program has removed it, renamed
+  // it away or put another file (or a link) in its place, so that what is appended would reach
+  // no journal anyone reads. One look at the path; no call where the system keeps an open
+  // journal from being removed or renamed.
+  bool isAt(const std::string& path) const;
   FileStatus close();
 
  private:
-  explicit JournalFile(int fd) : fd_(fd) {}
+  JournalFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
   int fd_ = -1;
+  FileIdentity identity_;
 };
 
 // The folder the journals are kept in: $XDG_STATE_HOME/weapon-editor, by default

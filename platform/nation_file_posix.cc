@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +45,11 @@ void entriesMatching(const std::string& directory, const std::string& base,
   while (const dirent* entry = readdir(entries)) {
     if (strcasecmp(entry->d_name, base.c_str()) != 0 || entry->d_name == base) continue;
     std::string path = directory + entry->d_name;
-    if (isRegular(path)) {
+    // The entry's type as the directory gives it; a link, or a file system that gives none, is
+    // looked at.
+    bool regular = entry->d_type == DT_REG ||
+                   ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && isRegular(path));
+    if (regular) {
       match.candidates.push_back(path);
     } else if (match.irregular.empty()) {
       match.irregular = path;
@@ -164,17 +169,27 @@ FileError lookupFailure(const NationFileMatch& match, const FileError& first) {
 
 }  // namespace
 
+namespace {
+
+// The match in other cases of a name that is no regular file; `there` when the name itself is
+// there (a directory, a pipe ...).
+NationFileMatch matchInOtherCases(const std::string& name, bool there) {
+  auto [directory, base] = splitPath(name);
+  NationFileMatch match;
+  entriesMatching(directory, base, match);
+  settleMatch(match, there ? name : "");
+  return match;
+}
+
+}  // namespace
+
 NationFileMatch findNationFile(const std::string& name) {
   struct stat info {};
   bool there = stat(name.c_str(), &info) == 0;
   if (there && S_ISREG(info.st_mode)) return {name, {}, ""};
   // A name that cannot be looked at is opened all the same, so that the open tells why.
   if (!there && errno != ENOENT) return {name, {}, ""};
-  auto [directory, base] = splitPath(name);
-  NationFileMatch match;
-  entriesMatching(directory, base, match);
-  settleMatch(match, there ? name : "");
-  return match;
+  return matchInOtherCases(name, there);
 }
 
 FileResult<NationFile> NationFile::openRegular(const std::string& given, bool forWriting) {
@@ -194,7 +209,8 @@ FileResult<NationFile> NationFile::openRegular(const std::string& given, bool fo
     fd = FileError::system(EISDIR);
   }
   if (!fd && worthLookingUp(fd.error())) {
-    NationFileMatch match = findNationFile(given);
+    // The open has told what a look at the name would: nothing there, or no regular file.
+    NationFileMatch match = matchInOtherCases(given, fd.error().code != ENOENT);
     if (match.path.empty() || match.path == given) return lookupFailure(match, fd.error());
     fd = openInside(match.path, flags);
     if (fd && (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode))) {
@@ -245,6 +261,33 @@ FileStatus NationFile::sync() const {
   return syncedBy(fdatasync, fd_);
 }
 
+FileStatus NationFile::writeDurablyAt(std::int64_t offset,
+                                      std::span<const std::uint8_t> bytes) const {
+#if defined(RWF_DSYNC)
+  // Each write is synced by the system before it returns, as by an fdatasync after it; a kernel
+  // without per-write flags (before Linux 4.7) refuses the first one before writing anything,
+  // and the write and the sync are then made apart.
+  static bool unavailable = false;
+  std::size_t done = 0;
+  while (!unavailable && done < bytes.size()) {
+    iovec part{const_cast<std::uint8_t*>(bytes.data() + done), bytes.size() - done};
+    ssize_t count = pwritev2(
+        fd_, &part, 1, static_cast<off_t>(offset + static_cast<std::int64_t>(done)), RWF_DSYNC);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && done == 0 && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      unavailable = true;
+      break;
+    }
+    if (count < 0) return lastSystemError();
+    if (count == 0) return FileError::system(EIO);
+    done += static_cast<std::size_t>(count);
+  }
+  if (!unavailable) return {};
+#endif
+  FileStatus written = writeAt(offset, bytes);
+  return written ? sync() : written;
+}
+
 FileStatus NationFile::lockExclusive() const {
   if (retried(flock, fd_, LOCK_EX) != 0) return lastSystemError();
   return {};
@@ -272,36 +315,77 @@ bool regularFileExists(const std::string& given) {
 
 namespace {
 
-// Makes every folder of the path that is missing, for this user alone.
+// Makes the names in a folder durable, so that a file or folder just made there is found
+// after a crash.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  syncedBy(fsync, fd);
+  ::close(fd);
+}
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes every folder of the path that is missing, for this user alone, each synced into the
+// folder above it.
 FileStatus makeFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return lastSystemError();
+    if (mkdir(folder.c_str(), 0700) == 0) {
+      syncFolder(folderOf(folder));
+    } else if (errno != EEXIST) {
+      return lastSystemError();
+    }
   }
   return {};
 }
 
-}  // namespace
-
-FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
-  if (create) {
-    if (FileStatus made = makeFolders(path); !made) return made.error();
-  }
-  int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+FileResult<int> openJournal(const std::string& path, int flags) {
   int fd = -1;
   do {
     fd = ::open(path.c_str(), flags, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == ENOENT) return FileError{FileErrorKind::Missing, 0};
   if (fd < 0) return lastSystemError();
+  return fd;
+}
+
+}  // namespace
+
+FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
+  int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  FileResult<int> fd = openJournal(path, flags);
+  // A journal made here is synced into its folder: the first change's sync makes its line
+  // durable, and the name must be too for the next start to find it.
+  while (!fd && fd.error().kind == FileErrorKind::Missing && create) {
+    if (FileStatus made = makeFolders(path); !made) return made.error();
+    fd = openJournal(path, flags | O_CREAT | O_EXCL);
+    if (fd) {
+      syncFolder(folderOf(path));
+    } else if (fd.error() == FileError::system(EEXIST)) {
+      fd = openJournal(path, flags);  // made by another program meanwhile
+    }
+  }
+  if (!fd) return fd.error();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(*fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     FileError error = errno != 0 ? lastSystemError() : FileError{FileErrorKind::NotRegular, 0};
-    ::close(fd);
+    ::close(*fd);
     return error;
   }
-  return JournalFile(fd);
+  return JournalFile(*fd, FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                       static_cast<std::uint64_t>(info.st_ino)});
+}
+
+bool JournalFile::isAt(const std::string& path) const {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)} == identity_;
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {

@@ -241,5 +241,24 @@ TEST(NationFile, FindsOnlyRegularFiles) {
   EXPECT_FALSE(regularFileExists("OBMA"));
 }
 
+// A link in another case is what it leads to: a regular file is found and opened, a folder is no
+// regular file.
+TEST(NationFile, ALinkInAnotherCaseIsWhatItLeadsTo) {
+  TemporaryGameDirectory game;
+  std::filesystem::create_directory(game.path() / "data");
+  game.writeFile("data/pz", {9});
+  std::filesystem::create_symlink("data/pz", "obpz");
+  std::filesystem::create_symlink("data", "obbr");
+  std::uint8_t byte = 0;
+  auto opened = NationFile::openExisting("OBPZ");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened->readAt(0, {&byte, 1}), 1u);
+  EXPECT_EQ(byte, 9);
+  auto folder = NationFile::openExisting("OBBR");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().kind, FileErrorKind::NotRegular);
+  EXPECT_EQ(findNationFile("OBBR").irregular, "obbr");
+}
+
 }  // namespace
 }  // namespace platform

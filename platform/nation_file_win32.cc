@@ -177,6 +177,12 @@ FileStatus NationFile::sync() const {
   return flushed(handleOf(fd_));
 }
 
+FileStatus NationFile::writeDurablyAt(std::int64_t offset,
+                                      std::span<const std::uint8_t> bytes) const {
+  FileStatus written = writeAt(offset, bytes);
+  return written ? sync() : written;
+}
+
 namespace {
 
 // Locks the byte past the table, waiting or not as the flags say.

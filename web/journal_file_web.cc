@@ -29,7 +29,7 @@ FileStatus journalStatus(int result) {
 FileResult<JournalFile> JournalFile::open(const std::string& path, bool create) {
   int id = web_journal_open(path.c_str(), create ? 1 : 0);
   if (id < 0) return journalError(id);
-  return JournalFile(id);
+  return JournalFile(id, FileIdentity{});
 }
 
 FileResult<std::vector<std::uint8_t>> JournalFile::readAll() const {
@@ -60,6 +60,12 @@ FileStatus JournalFile::sync() const {
 FileStatus JournalFile::replaceWith(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return FileError::system(EBADF);
   return journalStatus(web_journal_replace(fd_, bytes.data(), static_cast<int>(bytes.size())));
+}
+
+// Only the page reaches its journals' folder, and it removes a game's journal only before a run
+// starts on new copies, never while the editor has it open.
+bool JournalFile::isAt(const std::string&) const {
+  return true;
 }
 
 FileStatus JournalFile::close() {

@@ -100,6 +100,12 @@ FileStatus NationFile::sync() const {
   return statusOf(web_sync_file(fd_));
 }
 
+FileStatus NationFile::writeDurablyAt(std::int64_t offset,
+                                      std::span<const std::uint8_t> bytes) const {
+  FileStatus written = writeAt(offset, bytes);
+  return written ? sync() : written;
+}
+
 // Two tabs never write one game at once: the page holds a Web Lock on the game folder for as
 // long as the editor runs on it, so every lock on a file of it is already held.
 FileStatus NationFile::lockExclusive() const {

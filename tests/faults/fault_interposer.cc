@@ -1,7 +1,9 @@
 // Makes the file operations on the nation files fail on demand, so that the editor can be tested
 // as it is built. Preloaded into the editor (LD_PRELOAD), it stands in for open (openat2 made
 // through syscall included), pread, pwrite, fstat, fdatasync, fsync and close; calls on any other
-// file go straight through to the C library.
+// file go straight through to the C library. A write the system syncs by itself (pwritev2 with
+// RWF_DSYNC, as the nation files are written) counts as a pwrite and then an fdatasync, each with
+// its faults.
 //
 // WEAPON_FAULTS holds comma-separated rules; FILE is a nation file name, or * for all five:
 //   FILE:open=E, FILE:pread=E, FILE:pwrite=E, FILE:fstat=E, FILE:fdatasync=E, FILE:close=E
@@ -32,6 +34,7 @@
 #include <stdarg.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -430,6 +433,33 @@ long syscall(long number, ...) {
   }
 #endif
   return forward();
+}
+
+using WritevFunction = ssize_t (*)(int, const iovec*, int, off_t, int);
+
+// The write of one part as a pwrite with its faults, then, when the flags ask for it, the sync
+// as an fdatasync with its faults.
+ssize_t durableWrite(WritevFunction real, int fd, const iovec* parts, int count, off_t offset,
+                     int flags) {
+  if (nationOf(fd) < 0 || count != 1) return real(fd, parts, count, offset, flags);
+  int plainFlags = flags & ~RWF_DSYNC;
+  ssize_t written = transfer(fd, Pwrite, parts[0].iov_len, [&](size_t n) {
+    iovec part{parts[0].iov_base, n};
+    return real(fd, &part, 1, offset, plainFlags);
+  });
+  if (written <= 0 || (flags & RWF_DSYNC) == 0) return written;
+  if (fdatasync(fd) != 0) return -1;
+  return written;
+}
+
+ssize_t pwritev2(int fd, const iovec* parts, int count, off_t offset, int flags) {
+  static auto real = next<WritevFunction>("pwritev2");
+  return durableWrite(real, fd, parts, count, offset, flags);
+}
+
+ssize_t pwritev64v2(int fd, const iovec* parts, int count, off64_t offset, int flags) {
+  static auto real = next<WritevFunction>("pwritev64v2");
+  return durableWrite(real, fd, parts, count, offset, flags);
 }
 
 int fdatasync(int fd) {
