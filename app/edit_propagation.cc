@@ -75,6 +75,25 @@ void closeAll(EditorState& state, data::LockedGame& game) {
 
 }  // namespace
 
+// Row 24 after changes a crash had cut short were finished: whether it rolled them back
+// or completed them, or could not put every old byte back.
+std::string completionNotice(const std::vector<data::Completion>& completions) {
+  std::size_t back = 0, stands = 0;
+  for (const data::Completion& each : completions) {
+    if (each.kind == data::Completion::Kind::NotRolledBack) {
+      return "A change cut short by a crash could not be rolled back: the files may disagree";
+    }
+    (each.kind == data::Completion::Kind::Stands ? stands : back) += 1;
+  }
+  if (completions.size() == 1) {
+    return back == 1 ? "Rolled back a change cut short by a crash: the files agree as before it"
+                     : "Completed a change cut short by a crash: every file holds it";
+  }
+  return "Of " + std::to_string(completions.size()) + " changes cut short by a crash, " +
+         std::to_string(back) + " rolled back, " + std::to_string(stands) +
+         " completed: the files agree";
+}
+
 std::string writeWarningText(const std::vector<data::FileRefusal>& refusals) {
   if (refusals.empty()) return "";
   return fitted(WarningStart, refusals);
@@ -108,12 +127,20 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
   if (game.abandoned) {
     state.writeWarning = "Not written: given up while another program was changing the game";
   } else {
+    // A change another program began and never finished (it was killed midway) is finished
+    // first, so that the edit is never written over files that disagree, nor undone later by
+    // the rollback of that change.
+    std::vector<data::Completion> completed =
+        data::completeUnfinished(game, state.journal, state.files);
     data::WriteRequest request{
         &state.files, &state.journal, "weapon-editor", {}, state.presentAtCheck};
     data::WriteOutcome outcome = data::writeChange(game, data::changeOfEdit(edit), request);
     bool shownStill = showsFileOf(state, game);
     closeAll(state, game);
     state.writeWarning = outcomeText(outcome);
+    if (state.writeWarning.empty() && !completed.empty()) {
+      state.writeWarning = completionNotice(completed);
+    }
     state.readOnlyNotice = readOnlyNoticeText(game.refused);
     if (state.writeWarning.empty() && !outcome.unprotected.empty() && !state.journalProblemTold) {
       state.journalProblemTold = true;

@@ -7,6 +7,7 @@
 #include "data/change_writer.h"
 #include "data/field_edit.h"
 #include "data/locked_game.h"
+#include "data/recovery.h"
 
 namespace app {
 
@@ -18,6 +19,10 @@ namespace app {
 // which files cannot take an edit for as long as that lasts. Goes on to the full redraw, which
 // reads the shown weapon again.
 Step propagateEdit(EditorState& state, const data::FieldEdit& edit);
+
+// Row 24 after changes a crash had cut short were finished: whether they were rolled back or
+// completed, or could not all be put back.
+std::string completionNotice(const std::vector<data::Completion>& completions);
 
 // The warning for the files that kept an edit out, e.g. "Not written: OBBR (Permission denied)";
 // files refused for the same reason share it. Empty when there are none; never longer than 79

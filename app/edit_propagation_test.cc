@@ -168,6 +168,35 @@ TEST(EditPropagation, AShownFileReplacedMeanwhileIsOpenedAfresh) {
   }
 }
 
+// Another program killed midway through a change (a name and a range, into two of the five
+// files) while the editor runs: the editor's next edit first rolls that change back, then writes
+// itself, so that the five files agree and the edit stands.
+TEST(EditPropagation, AChangeAnotherProgramLeftCutShortIsFinishedBeforeTheEdit) {
+  NationGameHere game;
+  NationGame before = game;
+  NationFileAccess files;
+  EditorOnWeaponOne editor(files);
+  data::ChangeJournal other;
+  data::JournalEntry cutShort{0, 0, "weapon-table-import", {}, {}, {}, ""};
+  cutShort.change = data::changeOfEdit(data::FieldEdit::ofNumber(RangeOfWeaponOne, 90));
+  data::addEdit(cutShort.change, data::FieldEdit::ofName(NameOfWeaponOne, "Gun"));
+  for (int nation = 0; nation < data::NationCount; ++nation) {
+    const Bytes& old = before.bytes(platform::NationFileNames[nation]);
+    cutShort.old[nation] = {old[RangeOfWeaponOne], old[15], old[16], old[17], old[18]};
+  }
+  ASSERT_TRUE(other.begin(cutShort));
+  game.change(RangeOfWeaponOne, {90}, {"OBPZ", "OBBR"});
+  game.change(NameOfWeaponOne, {'G', 'u', 'n', 0}, {"OBPZ", "OBBR"});
+
+  propagateEdit(editor.state, data::FieldEdit::ofNumber(RangeOfWeaponOne, 77));
+  NationGame expected = before;
+  expected.expect(RangeOfWeaponOne, {77});
+  EXPECT_EQ(expected.differences(), "");
+  EXPECT_NE(editor.state.writeWarning.find("Rolled back"), std::string::npos)
+      << editor.state.writeWarning;
+  EXPECT_TRUE(other.unfinished().empty());
+}
+
 TEST(EditPropagation, FilesThatAreNotThereArePassedOverInSilence) {
   struct Case {
     const char* what;

@@ -36,25 +36,6 @@ constexpr std::array<TitleLine, 6> TitleLines = {{
 constexpr std::string_view NoFilesNotice =
     "No nation files here (OBPZ, OBBR, OBMA, OBJA, OBUS): nothing to show or edit";
 
-// Row 24 after the start-up finished changes a crash had cut short: whether it rolled them back
-// or completed them, or could not put every old byte back.
-std::string completionNotice(const std::vector<data::Completion>& completions) {
-  std::size_t back = 0, stands = 0;
-  for (const data::Completion& each : completions) {
-    if (each.kind == data::Completion::Kind::NotRolledBack) {
-      return "A change cut short by a crash could not be rolled back: the files may disagree";
-    }
-    (each.kind == data::Completion::Kind::Stands ? stands : back) += 1;
-  }
-  if (completions.size() == 1) {
-    return back == 1 ? "Rolled back a change cut short by a crash: the files agree as before it"
-                     : "Completed a change cut short by a crash: every file holds it";
-  }
-  return "Of " + std::to_string(completions.size()) + " changes cut short by a crash, " +
-         std::to_string(back) + " rolled back, " + std::to_string(stands) +
-         " completed: the files agree";
-}
-
 std::vector<int> presentNationFiles() {
   std::vector<int> present;
   for (int nation = 0; nation < data::NationCount; ++nation) {

@@ -291,6 +291,7 @@ bool ChangeJournal::openFile(bool create) {
   // so that a change is never recorded in a file no one will read.
   if (file_ && file_->isAt(path_)) return true;
   file_.reset();
+  knownSize_ = -1;
   if (path_.empty()) {
     problem_ = "no folder for it outside the game directory (XDG_STATE_HOME, HOME)";
     return false;
@@ -345,6 +346,20 @@ std::vector<JournalEntry> ChangeJournal::unfinished() {
   return parseJournal(lines);
 }
 
+std::vector<JournalEntry> ChangeJournal::unfinishedUnderLocks() {
+  if (!openFile(false)) return {};
+  platform::FileResult<std::int64_t> size = file_->size();
+  if (size && *size == knownSize_) return {};
+  std::vector<JournalEntry> found = unfinished();
+  knownSize_ = size ? *size : -1;
+  return found;
+}
+
+void ChangeJournal::appended(const std::string& line, bool written) {
+  knownSize_ =
+      written && knownSize_ >= 0 ? knownSize_ + static_cast<std::int64_t>(line.size()) : -1;
+}
+
 bool ChangeJournal::begin(JournalEntry& entry) {
   if (!problem_.empty() || !openFile(true)) return false;
   entry.id = std::max(nowInNanoseconds(), lastId_ + 1);
@@ -353,6 +368,7 @@ bool ChangeJournal::begin(JournalEntry& entry) {
   std::string line = changeLine(entry);
   platform::FileStatus written =
       file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  appended(line, written.ok());
   if (!written) {
     problem_ = path_ + ": " + written.error().text();
     return false;
@@ -364,6 +380,7 @@ bool ChangeJournal::begin(JournalEntry& entry) {
     problem_ = path_ + ": " + written.error().text();
     line = outcomeLine(entry.id, "unprotected");
     file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+    knownSize_ = -1;
     return false;
   }
   return true;
@@ -372,7 +389,10 @@ bool ChangeJournal::begin(JournalEntry& entry) {
 void ChangeJournal::finish(const JournalEntry& entry, const std::string& outcome) {
   if (!file_ || !problem_.empty()) return;
   std::string line = outcomeLine(entry.id, outcome);
-  file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  platform::FileStatus written =
+      file_->append({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  // A change that failed is left to be completed: the next look reads the journal again.
+  appended(line, written.ok() && outcome != "failed");
   keepWithinLimits();
 }
 
@@ -384,10 +404,9 @@ void ChangeJournal::keepWithinLimits() {
   if (!size || static_cast<std::size_t>(*size) < JournalChangeLimit * MinimumLineSize) return;
   platform::FileResult<std::vector<std::uint8_t>> bytes = file_->readAll();
   if (!bytes) return;
-  std::string text(bytes->begin(), bytes->end());
-  *bytes = {};
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::vector<std::size_t> starts;  // where each change line begins
-  for (std::size_t at = text.find("\nchange "); at != std::string::npos;
+  for (std::size_t at = text.find("\nchange "); at != std::string_view::npos;
        at = text.find("\nchange ", at + 1)) {
     starts.push_back(at);
   }
@@ -399,6 +418,7 @@ void ChangeJournal::keepWithinLimits() {
   while (text.size() - cut > JournalByteLimit / 2 && keep > 1) cut = starts[starts.size() - --keep];
   std::string_view kept(text.data() + cut, text.size() - cut);
   file_->replaceWith({reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()});
+  knownSize_ = -1;
 }
 
 }  // namespace data

@@ -61,6 +61,10 @@ class ChangeJournal {
   // The entries begun and never finished (or whose old bytes could not all be put back), oldest
   // first: found by a look at the lines' first words, only those entries read whole.
   std::vector<JournalEntry> unfinished();
+  // The same, for a caller that holds the game's locks, under which no other program writes the
+  // journal: read only when its size is not the one this object last saw or left it at, so that
+  // a run of edits does not read the journal again at each one.
+  std::vector<JournalEntry> unfinishedUnderLocks();
   // Records the entry as begun, given an id and the time, and syncs the journal. False, with
   // problem() set, when the journal cannot be written: the change is then not protected.
   bool begin(JournalEntry& entry);
@@ -79,6 +83,10 @@ class ChangeJournal {
   std::string problem_;
   std::uint64_t lastId_ = 0;
   std::size_t changesSinceBound_ = 0;
+  // The journal's size as this object last read or wrote it under the locks; -1: not known.
+  std::int64_t knownSize_ = -1;
+
+  void appended(const std::string& line, bool written);
 };
 
 }  // namespace data

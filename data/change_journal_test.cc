@@ -68,6 +68,35 @@ TEST(ChangeJournal, FindsTheChangesLeftUnfinished) {
   EXPECT_EQ(unfinished[1].change, sampleEntry().change);
 }
 
+// Under the locks a journal is read again only when it has changed since it was last looked at
+// or written by this program: what another program began and left unfinished is found then, and
+// so is this program's own change that failed.
+TEST(ChangeJournal, UnderTheLocksFindsWhatOthersLeftUnfinishedSinceTheLastLook) {
+  testing_support::TemporaryGameDirectory game;
+  ChangeJournal editor;
+  EXPECT_TRUE(editor.unfinishedUnderLocks().empty());
+  JournalEntry own = sampleEntry();
+  ASSERT_TRUE(editor.begin(own));
+  editor.finish(own, "done");
+  EXPECT_TRUE(editor.unfinishedUnderLocks().empty());
+
+  ChangeJournal other;  // another program on the same game, killed midway through its change
+  JournalEntry cutShort = sampleEntry();
+  ASSERT_TRUE(other.begin(cutShort));
+  std::vector<JournalEntry> found = editor.unfinishedUnderLocks();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].id, cutShort.id);
+  editor.finish(found[0], "rolled-back");
+  EXPECT_TRUE(editor.unfinishedUnderLocks().empty());
+
+  JournalEntry failed = sampleEntry();
+  ASSERT_TRUE(editor.begin(failed));
+  editor.finish(failed, "failed");
+  found = editor.unfinishedUnderLocks();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].id, failed.id);
+}
+
 // Beyond the limit the oldest changes are dropped and the newest kept, outcomes and all.
 TEST(ChangeJournal, KeepsTheNewestChangesWithinItsLimit) {
   testing_support::TemporaryGameDirectory game;

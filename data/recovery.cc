@@ -107,7 +107,7 @@ bool hasUnfinishedChange(const std::vector<JournalEntry>& entries) {
 std::vector<Completion> completeUnfinished(LockedGame& game, ChangeJournal& journal,
                                            platform::NationFileAccess& access) {
   std::vector<Completion> lines;
-  std::vector<JournalEntry> entries = journal.unfinished();
+  std::vector<JournalEntry> entries = journal.unfinishedUnderLocks();
   // Newest first: an older change cut short lies beneath the newer ones in the files.
   for (auto each = entries.rbegin(); each != entries.rend(); ++each) {
     if (unfinished(*each)) lines.push_back(completed(game, journal, access, *each));

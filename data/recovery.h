@@ -24,7 +24,8 @@ struct Completion {
   std::string line;
 };
 
-// Completes every unfinished change of the journal in the locked game: when every file it was
+// Completes every unfinished change of the journal in the locked game (every writer does so
+// before its own change, so that none is written over a change cut short): when every file it was
 // written into holds its new bytes, it is marked finished; otherwise each file is given back its
 // old bytes, so that all of them agree as they did before. Gives one line for each, saying what
 // was done: "a change by weapon-editor at 2026-12-20 19:30:05 UTC was cut short: rolled back in
