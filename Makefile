@@ -34,10 +34,12 @@ unexport GAME
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
-# Warnings count as errors here, on the compilers the project is built with. ctest runs twice as
-# many tests at once as there are cores: most end-to-end tests spend their time waiting on a screen.
+# Warnings count as errors here, on the compilers the project is built with. ctest runs four times
+# as many tests at once as there are cores: most end-to-end tests spend their time waiting on a
+# screen (on two cores, four a core ran the two builds' tests in 32 and 97 seconds, two a core in
+# 56 and 148, the processors mostly idle in the first).
 CORES := $(shell nproc)
-JOBS  := $(shell echo $$(( $(CORES) * 2 )))
+JOBS  := $(shell echo $$(( $(CORES) * 4 )))
 # Both builds keep line tables only (-g1): a failure's backtrace and a sanitizer's report still
 # name file and line, and the full debug information took a third of the compile time. Each
 # parses GoogleTest once per test binary (precompiled headers); CI's other builds go without, so
