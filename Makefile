@@ -41,11 +41,11 @@ run: build
 CORES := $(shell nproc)
 JOBS  := $(shell echo $$(( $(CORES) * 4 )))
 # Both builds keep line tables only (-g1): a failure's backtrace and a sanitizer's report still
-# name file and line, and the full debug information took a third of the compile time. Each
-# parses GoogleTest once per test binary (precompiled headers); CI's other builds go without, so
-# that each file is compiled on its own includes there.
-TEST_CONFIGURE := -G Ninja -DWEAPON_EDITOR_TESTS=ON -DWEAPON_EDITOR_WERROR=ON \
-  -DWEAPON_EDITOR_TEST_PCH=ON
+# name file and line, and the full debug information took a third of the compile time. The
+# sanitizer build parses GoogleTest once per test binary (precompiled headers); build-test goes
+# without, so that clang-tidy can read its compile commands and each file is compiled on its own
+# includes.
+TEST_CONFIGURE := -G Ninja -DWEAPON_EDITOR_TESTS=ON -DWEAPON_EDITOR_WERROR=ON
 $(TEST_BUILD)/build.ninja:
 	@scripts/packages.sh test
 	cmake -S . -B $(TEST_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -53,7 +53,7 @@ $(TEST_BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	@scripts/packages.sh test
 	cmake -S . -B $(ASAN_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DWEAPON_EDITOR_SANITIZE=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DWEAPON_EDITOR_SANITIZE=ON -DWEAPON_EDITOR_TEST_PCH=ON
 
 test: $(TEST_BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	@scripts/packages.sh test
