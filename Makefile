@@ -59,9 +59,10 @@ test: $(TEST_BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	@scripts/packages.sh test
 	cmake --build $(TEST_BUILD)
 	cmake --build $(ASAN_BUILD)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/leak_suppressions.txt \
-	  scripts/run-tests.sh $(JOBS) $(TEST_BUILD) $(ASAN_BUILD)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The benchmarks are built beside the tests (the same flags); CMake is run again to find
 # Google Benchmark once it is installed.
