@@ -34,18 +34,26 @@ unexport GAME
 run: build
 	@scripts/run-editor.sh $(BUILD) "$$RUN_GAME" "$(DEMO_GAME)"
 
-# Warnings count as errors here, on the compilers the project is built with. ctest runs twice as
-# many tests at once as there are cores: most end-to-end tests spend their time waiting on a screen.
+# Warnings count as errors here, on the compilers the project is built with. ctest runs four times
+# as many tests at once as there are cores: most end-to-end tests spend their time waiting on a
+# screen (on two cores, four a core ran the two builds' tests in 32 and 97 seconds, two a core in
+# 56 and 148, the processors mostly idle in the first).
 CORES := $(shell nproc)
-JOBS  := $(shell echo $$(( $(CORES) * 2 )))
+JOBS  := $(shell echo $$(( $(CORES) * 4 )))
+# Both builds keep line tables only (-g1): a failure's backtrace and a sanitizer's report still
+# name file and line, and the full debug information took a third of the compile time. The
+# sanitizer build parses GoogleTest once per test binary (precompiled headers); build-test goes
+# without, so that clang-tidy can read its compile commands and each file is compiled on its own
+# includes.
 TEST_CONFIGURE := -G Ninja -DWEAPON_EDITOR_TESTS=ON -DWEAPON_EDITOR_WERROR=ON
 $(TEST_BUILD)/build.ninja:
 	@scripts/packages.sh test
-	cmake -S . -B $(TEST_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TEST_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 $(ASAN_BUILD)/build.ninja:
 	@scripts/packages.sh test
 	cmake -S . -B $(ASAN_BUILD) $(TEST_CONFIGURE) -DCMAKE_BUILD_TYPE=Debug \
-	  -DWEAPON_EDITOR_SANITIZE=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DWEAPON_EDITOR_SANITIZE=ON -DWEAPON_EDITOR_TEST_PCH=ON
 
 test: $(TEST_BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	@scripts/packages.sh test

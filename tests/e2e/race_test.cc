@@ -31,6 +31,10 @@ bool lockHeld(const std::filesystem::path& game) {
   return held;
 }
 
+// Each write of the slowed program waits this long: long enough that the other program, started
+// once the locks are seen held, is met while they are, even on a busy machine.
+constexpr const char* SlowWrites = "*:delay=100";
+
 PlainRunResult importSlowly(const std::filesystem::path& game, const std::string& table) {
   SessionOptions options = faults::faultOptions(SlowWrites);
   options.program = toolPath();
@@ -158,8 +162,7 @@ TEST(RaceTest, AnImportOrASecondEditorStartedDuringAnEditWaitsAndWritesLast) {
     SCOPED_TRACE(editor ? "second editor" : "import");
     DemoGame game;
     ASSERT_EQ(game.demo.status, ExitStatus::exited(0));
-    // Long enough that the other program is met while the edit is written, even on a busy machine.
-    SessionOptions slowOptions = faults::faultOptions("*:delay=100");
+    SessionOptions slowOptions = faults::faultOptions(SlowWrites);
     slowOptions.arguments = {game.game().string()};
     PtyTerminal slow(slowOptions);
     ASSERT_TRUE(startEditorOn(slow));
