@@ -18,9 +18,10 @@ namespace e2e {
 namespace {
 
 constexpr int Rounds = 20;
-// Each write of the slowed import or sync waits this long, so that it holds the locks for five
-// such waits after it has taken them: long enough for a program started on a busy machine, under
-// the sanitizers, to meet them. Its own work under the locks takes a millisecond.
+// Each write of the slowed program (an import, a sync, an editor) waits this long, so that it holds
+// the locks for five such waits after it has taken them: long enough for a program started on a
+// busy machine, under the sanitizers, to meet them. Its own work under the locks takes a
+// millisecond.
 constexpr const char* SlowWrites = "*:delay=100";
 
 // Whether another program holds OBPZ's lock now.
@@ -30,10 +31,6 @@ bool lockHeld(const std::filesystem::path& game) {
   if (fd >= 0) ::close(fd);
   return held;
 }
-
-// Each write of the slowed program waits this long: long enough that the other program, started
-// once the locks are seen held, is met while they are, even on a busy machine.
-constexpr const char* SlowWrites = "*:delay=100";
 
 PlainRunResult importSlowly(const std::filesystem::path& game, const std::string& table) {
   SessionOptions options = faults::faultOptions(SlowWrites);
