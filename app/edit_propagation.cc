@@ -75,21 +75,21 @@ void closeAll(EditorState& state, data::LockedGame& game) {
 
 }  // namespace
 
-// Row 24 after changes a crash had cut short were finished: whether it rolled them back
-// or completed them, or could not put every old byte back.
+// Row 24 after changes cut short (by a crash, a kill, a failed write) were finished: whether it
+// rolled them back or completed them, or could not put every old byte back.
 std::string completionNotice(const std::vector<data::Completion>& completions) {
   std::size_t back = 0, stands = 0;
   for (const data::Completion& each : completions) {
     if (each.kind == data::Completion::Kind::NotRolledBack) {
-      return "A change cut short by a crash could not be rolled back: the files may disagree";
+      return "A change cut short could not be rolled back: the files may disagree";
     }
     (each.kind == data::Completion::Kind::Stands ? stands : back) += 1;
   }
   if (completions.size() == 1) {
-    return back == 1 ? "Rolled back a change cut short by a crash: the files agree as before it"
-                     : "Completed a change cut short by a crash: every file holds it";
+    return back == 1 ? "Rolled back a change cut short: the files agree as before it"
+                     : "Completed a change cut short: every file holds it";
   }
-  return "Of " + std::to_string(completions.size()) + " changes cut short by a crash, " +
+  return "Of " + std::to_string(completions.size()) + " changes cut short, " +
          std::to_string(back) + " rolled back, " + std::to_string(stands) +
          " completed: the files agree";
 }
@@ -142,6 +142,10 @@ Step propagateEdit(EditorState& state, const data::FieldEdit& edit) {
       state.writeWarning = completionNotice(completed);
     }
     state.readOnlyNotice = readOnlyNoticeText(game.refused);
+    // The missing journal is told once, and again after an edit that it recorded.
+    if (outcome.result == data::WriteOutcome::Result::Written && outcome.unprotected.empty()) {
+      state.journalProblemTold = false;
+    }
     if (state.writeWarning.empty() && !outcome.unprotected.empty() && !state.journalProblemTold) {
       state.journalProblemTold = true;
       state.writeWarning = "No change journal: edits are not protected against a crash";

@@ -269,8 +269,8 @@ TEST(StartUp, SaysWhetherItRolledBackOrCompletedAChangeCutShort) {
     const char* notice;
   };
   const Case cases[] = {
-      {2, 100, "Rolled back a change cut short by a crash: the files agree as before it"},
-      {data::NationCount, 90, "Completed a change cut short by a crash: every file holds it"},
+      {2, 100, "Rolled back a change cut short: the files agree as before it"},
+      {data::NationCount, 90, "Completed a change cut short: every file holds it"},
   };
   for (const Case& c : cases) {
     TemporaryGameDirectory game;

@@ -289,6 +289,15 @@ bool ChangeJournal::openFile(bool create) {
   // Kept open for the run, the journal is looked for at its path each time: one that another
   // program removed or replaced meanwhile is let go, and the one at the path opened (or made),
   // so that a change is never recorded in a file no one will read.
+  // A game directory renamed or moved meanwhile keeps the files being written: the journal is
+  // the one named after the directory as it is now, where the next program on it looks.
+  if (followsWorkingDirectory_) {
+    std::string now = journalPathForWorkingDirectory();
+    if (now != path_) {
+      path_ = std::move(now);
+      file_.reset();
+    }
+  }
   if (file_ && file_->isAt(path_)) return true;
   file_.reset();
   knownSize_ = -1;
@@ -361,7 +370,9 @@ void ChangeJournal::appended(const std::string& line, bool written) {
 }
 
 bool ChangeJournal::begin(JournalEntry& entry) {
-  if (!problem_.empty() || !openFile(true)) return false;
+  // A journal that could not be written before is tried again: it may be writable now.
+  problem_.clear();
+  if (!openFile(true)) return false;
   entry.id = std::max(nowInNanoseconds(), lastId_ + 1);
   lastId_ = entry.id;
   entry.time = static_cast<std::int64_t>(entry.id / 1000000000);

@@ -53,7 +53,7 @@ class ChangeJournal {
  public:
   // The journal of the working directory's game; opened (and made, when a change is begun) at
   // the first call that needs it, and kept open for the run while its path leads to it.
-  ChangeJournal() = default;
+  ChangeJournal() : path_(journalPathForWorkingDirectory()), followsWorkingDirectory_(true) {}
   explicit ChangeJournal(std::string path) : path_(std::move(path)) {}
 
   // Every entry, oldest first; empty when there is no journal.
@@ -78,7 +78,9 @@ class ChangeJournal {
   bool openFile(bool create);
   void keepWithinLimits();
 
-  std::string path_ = journalPathForWorkingDirectory();
+  std::string path_;
+  // The journal of the working directory's game: its path is worked out again before each use.
+  bool followsWorkingDirectory_ = false;
   std::optional<platform::JournalFile> file_;
   std::string problem_;
   std::uint64_t lastId_ = 0;

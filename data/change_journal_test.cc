@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/test_support.h"
 
@@ -95,6 +96,46 @@ TEST(ChangeJournal, UnderTheLocksFindsWhatOthersLeftUnfinishedSinceTheLastLook) 
   found = editor.unfinishedUnderLocks();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].id, failed.id);
+}
+
+// A journal that could not be written is tried again at the next change, and is written once it
+// can be.
+TEST(ChangeJournal, AJournalThatCouldNotBeWrittenIsTriedAgain) {
+  testing_support::TemporaryGameDirectory game;
+  std::filesystem::path folder = game.path().parent_path() / "journals";
+  std::ofstream(folder.string()) << "a file where the folder belongs";
+  ChangeJournal journal((folder / "game.journal").string());
+  JournalEntry first = sampleEntry();
+  EXPECT_FALSE(journal.begin(first));
+  EXPECT_NE(journal.problem(), "");
+  std::filesystem::remove(folder);
+  JournalEntry second = sampleEntry();
+  ASSERT_TRUE(journal.begin(second)) << journal.problem();
+  EXPECT_EQ(journal.problem(), "");
+  journal.finish(second, "done");
+  std::vector<JournalEntry> entries = journal.entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].id, second.id);
+}
+
+// The game directory renamed while a program works in it: its next change is recorded in the
+// journal named after the directory as it is now, where the next program on it looks.
+TEST(ChangeJournal, FollowsTheGameDirectoryWhenItIsRenamed) {
+  testing_support::TemporaryGameDirectory game;
+  ChangeJournal journal;
+  JournalEntry before = sampleEntry();
+  ASSERT_TRUE(journal.begin(before));
+  journal.finish(before, "done");
+  std::filesystem::path renamed = game.path().string() + "-renamed";
+  std::filesystem::rename(game.path(), renamed);
+  JournalEntry after = sampleEntry();
+  bool recorded = journal.begin(after);
+  journal.finish(after, "done");
+  std::vector<JournalEntry> there = ChangeJournal(journalPathForWorkingDirectory()).entries();
+  std::filesystem::rename(renamed, game.path());
+  ASSERT_TRUE(recorded) << journal.problem();
+  ASSERT_EQ(there.size(), 1u);
+  EXPECT_EQ(there[0].id, after.id);
 }
 
 // Beyond the limit the oldest changes are dropped and the newest kept, outcomes and all.

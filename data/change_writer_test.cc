@@ -219,7 +219,9 @@ TEST(Recovery, KeepsWhatALaterChangeWroteOverAChangeCutShort) {
   std::vector<Completion> told = completeUnfinished(locked, journal, files);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].kind, Completion::Kind::RolledBack);
-  EXPECT_NE(told[0].line.find("later change"), std::string::npos) << told[0].line;
+  EXPECT_NE(told[0].line.find("rolled back in OBPZ, OBBR, but for the values a later change"),
+            std::string::npos)
+      << told[0].line;
   NationGame expected = before;
   expected.expect(RangeOfWeaponOne, {77});
   EXPECT_EQ(expected.differences(), "") << told[0].line;

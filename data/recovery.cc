@@ -81,21 +81,30 @@ Completion completed(LockedGame& game, ChangeJournal& journal, platform::NationF
   // Each file is given its own old bytes; one that holds them already is not written.
   int kept = 0;
   Change back = rollBackOf(entry, now, kept);
+  std::vector<int> rolled;  // the files that take their old bytes back
+  for (int nation = 0; nation < NationCount; ++nation) {
+    if (!now[nation].empty() && back.perFile[nation] != now[nation]) rolled.push_back(nation);
+  }
+  if (rolled.empty()) {
+    journal.finish(entry, "rolled-back");
+    return {Completion::Kind::RolledBack,
+            start + "a later change wrote over all of it, and stands; nothing was rolled back"};
+  }
   WriteRequest request{&access, nullptr, "recovery", {}, {}};
   WriteOutcome outcome = writeChange(game, back, request);
   if (outcome.result == WriteOutcome::Result::Failed ||
       outcome.result == WriteOutcome::Result::Refused) {
     return {Completion::Kind::NotRolledBack, start + "it could not be rolled back in " +
-                                                 namesOf(changed) + "; the files may disagree"};
+                                                 namesOf(rolled) + "; the files may disagree"};
   }
   journal.finish(entry, "rolled-back");
   if (kept > 0) {
     return {Completion::Kind::RolledBack,
-            start + "rolled back in " + namesOf(changed) +
+            start + "rolled back in " + namesOf(rolled) +
                 ", but for the values a later change wrote over it, which were kept"};
   }
   return {Completion::Kind::RolledBack,
-          start + "rolled back in " + namesOf(changed) + "; the files agree as before it"};
+          start + "rolled back in " + namesOf(rolled) + "; the files agree as before it"};
 }
 
 }  // namespace
