@@ -101,6 +101,6 @@ for place in "${places[@]}"; do
         spread[$1] * 1000, $2 * 1000, $3 * 1000, $2 / mean[$1], goal
     }' "$place/7KB.csv" "$place/100MB.csv"
   if command -v strace >/dev/null; then
-    echo "  one import, calls that write or sync: $(import_calls "$place/7KB")   goal: pwrite64 5"
+    echo "  one import, calls that write or sync: $(import_calls "$place/7KB")   goal: 5 writes, one a file (pwrite64, or pwritev2 that syncs it too)"
   fi
 done
