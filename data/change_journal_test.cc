@@ -127,7 +127,10 @@ TEST(ChangeJournal, FollowsTheGameDirectoryWhenItIsRenamed) {
   ASSERT_TRUE(journal.begin(before));
   journal.finish(before, "done");
   std::filesystem::path renamed = game.path().string() + "-renamed";
-  std::filesystem::rename(game.path(), renamed);
+  std::error_code refused;
+  std::filesystem::rename(game.path(), renamed, refused);
+  // Windows keeps a program's working directory from being renamed.
+  if (refused) GTEST_SKIP() << "the working directory cannot be renamed: " << refused.message();
   JournalEntry after = sampleEntry();
   bool recorded = journal.begin(after);
   journal.finish(after, "done");
