@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "platform/decimal_text.h"
 
@@ -323,6 +324,10 @@ std::vector<JournalEntry> ChangeJournal::entries() {
 
 std::vector<JournalEntry> ChangeJournal::unfinished() {
   if (!openFile(false)) return {};
+  return readUnfinished();
+}
+
+std::vector<JournalEntry> ChangeJournal::readUnfinished() {
   platform::FileResult<std::vector<std::uint8_t>> bytes = file_->readAll();
   if (!bytes) return {};
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
@@ -356,10 +361,14 @@ std::vector<JournalEntry> ChangeJournal::unfinished() {
 }
 
 std::vector<JournalEntry> ChangeJournal::unfinishedUnderLocks() {
+  lookedUnderLocks_ = false;
   if (!openFile(false)) return {};
   platform::FileResult<std::int64_t> size = file_->size();
+  // Under the locks the journal stays where it was found until this program's change is
+  // recorded: the change needs no second look for it.
+  lookedUnderLocks_ = true;
   if (size && *size == knownSize_) return {};
-  std::vector<JournalEntry> found = unfinished();
+  std::vector<JournalEntry> found = readUnfinished();
   knownSize_ = size ? *size : -1;
   return found;
 }
@@ -372,7 +381,8 @@ void ChangeJournal::appended(const std::string& line, bool written) {
 bool ChangeJournal::begin(JournalEntry& entry) {
   // A journal that could not be written before is tried again: it may be writable now.
   problem_.clear();
-  if (!openFile(true)) return false;
+  bool looked = std::exchange(lookedUnderLocks_, false) && file_;
+  if (!looked && !openFile(true)) return false;
   entry.id = std::max(nowInNanoseconds(), lastId_ + 1);
   lastId_ = entry.id;
   entry.time = static_cast<std::int64_t>(entry.id / 1000000000);
@@ -398,6 +408,7 @@ bool ChangeJournal::begin(JournalEntry& entry) {
 }
 
 void ChangeJournal::finish(const JournalEntry& entry, const std::string& outcome) {
+  lookedUnderLocks_ = false;
   if (!file_ || !problem_.empty()) return;
   std::string line = outcomeLine(entry.id, outcome);
   platform::FileStatus written =

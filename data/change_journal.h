@@ -88,7 +88,11 @@ class ChangeJournal {
   // The journal's size as this object last read or wrote it under the locks; -1: not known.
   std::int64_t knownSize_ = -1;
 
+  // Whether unfinishedUnderLocks() has just looked for the journal and found it open.
+  bool lookedUnderLocks_ = false;
+
   void appended(const std::string& line, bool written);
+  std::vector<JournalEntry> readUnfinished();
 };
 
 }  // namespace data

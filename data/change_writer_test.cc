@@ -169,6 +169,16 @@ TEST(ChangeWriter, EndingSignalsWaitUntilTheChangeIsInEveryFile) {
 }
 #endif
 
+// The journal's entry of the sample change by the program, with the old bytes of the game.
+JournalEntry sampleChangeOf(const NationGame& before, const std::string& program) {
+  JournalEntry entry{0, 0, program, {}, sampleChange(), {}, ""};
+  for (int nation = 0; nation < NationCount; ++nation) {
+    const Bytes& old = before.bytes(platform::NationFileNames[nation]);
+    entry.old[nation] = {old[RangeOfWeaponOne], old[15], old[16], old[17], old[18]};
+  }
+  return entry;
+}
+
 // A change cut short after some files took it is rolled back by the next start; one that every
 // file took stands.
 TEST(Recovery, CompletesAChangeCutShort) {
@@ -176,11 +186,7 @@ TEST(Recovery, CompletesAChangeCutShort) {
     NationGameHere game;
     NationGame before = game;
     ChangeJournal journal;
-    JournalEntry entry{0, 0, "weapon-editor", {}, sampleChange(), {}, ""};
-    for (int nation = 0; nation < NationCount; ++nation) {
-      const Bytes& old = before.bytes(platform::NationFileNames[nation]);
-      entry.old[nation] = {old[RangeOfWeaponOne], old[15], old[16], old[17], old[18]};
-    }
+    JournalEntry entry = sampleChangeOf(before, "weapon-editor");
     ASSERT_TRUE(journal.begin(entry));
     for (int nation = 0; nation < taken; ++nation) {
       game.change(RangeOfWeaponOne, {90}, {platform::NationFileNames[nation]});
@@ -205,11 +211,7 @@ TEST(Recovery, KeepsWhatALaterChangeWroteOverAChangeCutShort) {
   NationGameHere game;
   NationGame before = game;
   ChangeJournal journal;
-  JournalEntry entry{0, 0, "weapon-table-import", {}, sampleChange(), {}, ""};
-  for (int nation = 0; nation < NationCount; ++nation) {
-    const Bytes& old = before.bytes(platform::NationFileNames[nation]);
-    entry.old[nation] = {old[RangeOfWeaponOne], old[15], old[16], old[17], old[18]};
-  }
+  JournalEntry entry = sampleChangeOf(before, "weapon-table-import");
   ASSERT_TRUE(journal.begin(entry));
   game.change(RangeOfWeaponOne, {90}, {"OBPZ", "OBBR"});
   game.change(NameOfWeaponOne, {'G', 'u', 'n', 0}, {"OBPZ", "OBBR"});
